@@ -34,5 +34,12 @@ int lightRand();
 // is close to black.
 bool isLightColorBrightEnough(int red, int green, int blue);
 
+// The values a single draw of 0..32767 becomes: a start coordinate in
+// [-8, 8], a direction component in [-1, 1], a speed in [0.05, 0.35]. Each is
+// exact in double and rounded once to float, so they are the same everywhere.
+float lightCoordinateFromDraw(int draw);
+float lightDirectionFromDraw(int draw);
+float lightSpeedFromDraw(int draw);
+
 // Fills positions, velocities, colours and sprite sizes. Called once.
 void generateLightField();
