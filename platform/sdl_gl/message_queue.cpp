@@ -1,0 +1,224 @@
+// The thread's message queue: SDL events become window messages, posted
+// messages wait in order, and the quit request comes last. Polling never
+// waits; only GetMessageA waits, and only when nothing is queued.
+#include <deque>
+
+#include "platform/sdl_gl/sdl_keys.h"
+#include "platform/sdl_gl/win32_sdl_internal.h"
+
+namespace sdlwin {
+namespace {
+
+std::deque<MSG> g_queue;
+bool g_quitPosted = false;
+int g_quitCode = 0;
+
+// Bit 29 of a key message's lParam: Alt was held.
+constexpr LPARAM kAltHeldBit = LPARAM{1} << 29;
+
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == nullptr) {
+        return;
+    }
+    MSG msg = {};
+    msg.hwnd = window;
+    msg.message = message;
+    msg.wParam = wParam;
+    msg.lParam = lParam;
+    msg.time = SDL_GetTicks();
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    msg.pt.x = x;
+    msg.pt.y = y;
+    g_queue.push_back(msg);
+}
+
+// Key events go to their window, or to the application's window when SDL
+// has no keyboard focus to name.
+HWND keyTarget(Uint32 windowId) {
+    HWND window = liveWindowForSdlId(windowId);
+    return window != nullptr ? window : firstLiveWindow();
+}
+
+void translate(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+        // The last window closed, or the process was asked to stop: the
+        // application's window is asked to close, as its close box would.
+        post(firstLiveWindow(), WM_CLOSE, 0, 0);
+        break;
+    case SDL_WINDOWEVENT: {
+        HWND window = liveWindowForSdlId(event.window.windowID);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+            post(window, WM_CLOSE, 0, 0);
+        } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) |
+                                static_cast<LPARAM>(event.window.data1 & 0xFFFF);
+            post(window, WM_SIZE, 0, size);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const SDL_Keycode key = event.key.keysym.sym;
+        const bool altHeld = (event.key.keysym.mod & KMOD_ALT) != 0;
+        const bool isAlt = key == SDLK_LALT || key == SDLK_RALT;
+        // With Alt held, or for Alt itself, keys are system keys.
+        const bool system = altHeld || isAlt;
+        UINT message;
+        if (event.type == SDL_KEYDOWN) {
+            message = system ? WM_SYSKEYDOWN : WM_KEYDOWN;
+        } else {
+            message = system ? WM_SYSKEYUP : WM_KEYUP;
+        }
+        post(keyTarget(event.key.windowID), message, virtualKeyOf(key), keyMessageParameter(event.key, altHeld));
+        break;
+    }
+    case SDL_MOUSEMOTION: {
+        const LPARAM position = (static_cast<LPARAM>(event.motion.y & 0xFFFF) << 16) |
+                                static_cast<LPARAM>(event.motion.x & 0xFFFF);
+        post(liveWindowForSdlId(event.motion.windowID), WM_MOUSEMOVE, 0, position);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void pumpSdlEvents() {
+    if (!videoReady()) {
+        return;
+    }
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        translate(event);
+    }
+}
+
+bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (window != nullptr && msg.hwnd != window) {
+        return false;
+    }
+    if (filterMin == 0 && filterMax == 0) {
+        return true;
+    }
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+// Finds the next message the filters let through, removing it when asked.
+// The quit request is returned, whatever the filters, once no posted
+// message is left to take before it.
+bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+        if (matches(*it, window, filterMin, filterMax)) {
+            *msg = *it;
+            if (remove) {
+                g_queue.erase(it);
+            }
+            return true;
+        }
+    }
+    if (g_quitPosted) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(g_quitCode);
+        msg->time = SDL_GetTicks();
+        if (remove) {
+            g_quitPosted = false;
+        }
+        return true;
+    }
+    return false;
+}
+
+bool validFilterWindow(HWND window) {
+    return window == nullptr || liveWindow(window) != nullptr;
+}
+
+}  // namespace
+
+void discardMessagesFor(HWND window) {
+    for (auto it = g_queue.begin(); it != g_queue.end();) {
+        it = it->hwnd == window ? g_queue.erase(it) : it + 1;
+    }
+}
+
+}  // namespace sdlwin
+
+using namespace sdlwin;
+
+BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeMessage) {
+    destroyDeferredSdlWindows();
+    if (msg == nullptr || !validFilterWindow(window)) {
+        return FALSE;
+    }
+    pumpSdlEvents();
+    return takeMessage(msg, window, filterMin, filterMax, (removeMessage & PM_REMOVE) != 0) ? TRUE : FALSE;
+}
+
+BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
+    destroyDeferredSdlWindows();
+    if (msg == nullptr || !validFilterWindow(window)) {
+        return -1;
+    }
+    for (;;) {
+        pumpSdlEvents();
+        if (takeMessage(msg, window, filterMin, filterMax, true)) {
+            return msg->message == WM_QUIT ? 0 : 1;
+        }
+        // Nothing can arrive without SDL events: with no display, waiting
+        // would never end.
+        if (!videoReady() || SDL_WaitEvent(nullptr) == 0) {
+            return -1;
+        }
+        // A window given as the filter may have been destroyed meanwhile.
+        if (!validFilterWindow(window)) {
+            return -1;
+        }
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG* msg) {
+    // Characters are not produced; key messages are reported as translated.
+    if (msg == nullptr) {
+        return FALSE;
+    }
+    return msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN ? TRUE : FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* msg) {
+    if (msg == nullptr) {
+        return 0;
+    }
+    HWND__* window = liveWindow(msg->hwnd);
+    if (window == nullptr) {
+        return 0;
+    }
+    return window->procedure(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+}
+
+void WINAPI PostQuitMessage(int exitCode) {
+    g_quitPosted = true;
+    g_quitCode = exitCode;
+}
+
+LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    HWND__* record = liveWindow(window);
+    if (record == nullptr) {
+        return 0;
+    }
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow(window);
+        return 0;
+    case WM_SYSKEYDOWN:
+        // Alt+F4 asks the window to close, through its own procedure.
+        if (wParam == VK_F4 && (lParam & kAltHeldBit) != 0) {
+            record->procedure(window, WM_CLOSE, 0, 0);
+        }
+        return 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,235 @@
+// Windows on SDL2: creation (hidden, OpenGL-capable, sized by the client
+// area), showing, destruction, and the display's metrics.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "platform/sdl_gl/cp932_text.h"
+#include "platform/sdl_gl/sdl_window.h"
+#include "platform/sdl_gl/win32_sdl_internal.h"
+#include "platform/sdl_gl/window_frame.h"
+
+namespace sdlwin {
+namespace {
+
+enum class VideoState { NotStarted, Ready, Failed };
+VideoState g_video = VideoState::NotStarted;
+
+// Every window record ever made (see HWND__), and the live ones in creation order.
+std::vector<std::unique_ptr<HWND__>>& records() {
+    static std::vector<std::unique_ptr<HWND__>> all;
+    return all;
+}
+std::vector<HWND__*>& live() {
+    static std::vector<HWND__*> windows;
+    return windows;
+}
+std::vector<SDL_Window*>& deferred() {
+    static std::vector<SDL_Window*> windows;
+    return windows;
+}
+
+// The attributes D3D-style devices need: a 3.3 core context, double
+// buffered. X11 picks the window's visual when it is created, so they are set
+// before every creation. The device draws into its own framebuffer object,
+// so the window itself needs no depth or stencil buffer.
+void setGlAttributes() {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+}
+
+SDL_Window* createSdlWindow(const std::string& title, int x, int y, int width, int height, bool resizable) {
+    Uint32 flags = SDL_WINDOW_HIDDEN;
+    if (resizable) {
+        flags |= SDL_WINDOW_RESIZABLE;
+    }
+    setGlAttributes();
+    SDL_Window* window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags | SDL_WINDOW_OPENGL);
+    if (window == nullptr) {
+        // No OpenGL visual: a plain window still lets the device report its
+        // own, more precise, failure.
+        window = SDL_CreateWindow(title.c_str(), x, y, width, height, flags);
+    }
+    return window;
+}
+
+void destroyOrDefer(SDL_Window* window) {
+    if (window == nullptr) {
+        return;
+    }
+    if (SDL_GL_GetCurrentWindow() == window) {
+        SDL_HideWindow(window);
+        deferred().push_back(window);
+    } else {
+        SDL_DestroyWindow(window);
+    }
+}
+
+}  // namespace
+
+bool ensureVideo() {
+    if (g_video == VideoState::NotStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            g_video = VideoState::Ready;
+            // Keys arrive as key messages only; no input method is wanted.
+            SDL_StopTextInput();
+        } else {
+            g_video = VideoState::Failed;
+        }
+    }
+    return g_video == VideoState::Ready;
+}
+
+bool videoReady() {
+    return g_video == VideoState::Ready;
+}
+
+HWND__* liveWindow(HWND window) {
+    if (window == nullptr) {
+        return nullptr;
+    }
+    const auto& windows = live();
+    return std::find(windows.begin(), windows.end(), window) != windows.end() ? window : nullptr;
+}
+
+HWND liveWindowForSdlId(Uint32 id) {
+    for (HWND__* window : live()) {
+        if (window->sdlWindowId == id && id != 0) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+HWND firstLiveWindow() {
+    for (HWND__* window : live()) {
+        if (!window->destroying) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+bool classHasWindows(const std::string& className) {
+    for (HWND__* window : live()) {
+        if (window->className == className) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void destroyDeferredSdlWindows() {
+    auto& windows = deferred();
+    SDL_Window* current = windows.empty() ? nullptr : SDL_GL_GetCurrentWindow();
+    for (auto it = windows.begin(); it != windows.end();) {
+        if (*it != current) {
+            SDL_DestroyWindow(*it);
+            it = windows.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+}  // namespace sdlwin
+
+using namespace sdlwin;
+
+SDL_Window* sdlWindowOf(HWND window) {
+    HWND__* record = liveWindow(window);
+    return record != nullptr ? record->sdlWindow : nullptr;
+}
+
+int WINAPI GetSystemMetrics(int index) {
+    if ((index != SM_CXSCREEN && index != SM_CYSCREEN) || !ensureVideo()) {
+        return 0;
+    }
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(0, &bounds) != 0) {
+        return 0;
+    }
+    return index == SM_CXSCREEN ? bounds.w : bounds.h;
+}
+
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND, HMENU, HINSTANCE, void*) {
+    destroyDeferredSdlWindows();
+    std::string canonicalName;
+    WNDPROC procedure = classProcedure(className, &canonicalName);
+    if (procedure == nullptr || !ensureVideo()) {
+        return nullptr;
+    }
+
+    // The caller gives the outer rectangle; SDL takes the client area.
+    const WindowFrame frame = frameFor(style, false);
+    const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
+    const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
+    SDL_Window* sdlWindow = createSdlWindow(utf8FromCp932(windowName), x + static_cast<int>(frame.left),
+                                            y + static_cast<int>(frame.top), clientWidth, clientHeight,
+                                            (style & WS_THICKFRAME) != 0);
+    if (sdlWindow == nullptr) {
+        return nullptr;
+    }
+
+    records().push_back(std::make_unique<HWND__>());
+    HWND__* window = records().back().get();
+    window->sdlWindow = sdlWindow;
+    window->sdlWindowId = SDL_GetWindowID(sdlWindow);
+    window->procedure = procedure;
+    window->className = canonicalName;
+    window->style = style;
+    live().push_back(window);
+
+    if (style & WS_VISIBLE) {
+        SDL_ShowWindow(sdlWindow);
+    }
+    return window;
+}
+
+BOOL WINAPI ShowWindow(HWND window, int showCommand) {
+    HWND__* record = liveWindow(window);
+    if (record == nullptr) {
+        return FALSE;
+    }
+    const bool wasVisible = (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+    if (showCommand == SW_HIDE) {
+        SDL_HideWindow(record->sdlWindow);
+    } else {
+        SDL_ShowWindow(record->sdlWindow);
+    }
+    return wasVisible ? TRUE : FALSE;
+}
+
+BOOL WINAPI UpdateWindow(HWND window) {
+    // Nothing is painted outside the device's own presentation.
+    return liveWindow(window) != nullptr ? TRUE : FALSE;
+}
+
+BOOL WINAPI DestroyWindow(HWND window) {
+    HWND__* record = liveWindow(window);
+    if (record == nullptr || record->destroying) {
+        return FALSE;
+    }
+    record->destroying = true;
+    SDL_HideWindow(record->sdlWindow);
+    // Sent, not posted: the procedure sees WM_DESTROY before this returns,
+    // while the handle is still valid.
+    record->procedure(window, WM_DESTROY, 0, 0);
+
+    auto& windows = live();
+    windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
+    discardMessagesFor(window);
+    destroyOrDefer(record->sdlWindow);
+    record->sdlWindow = nullptr;
+    record->sdlWindowId = 0;
+    destroyDeferredSdlWindows();
+    return TRUE;
+}
