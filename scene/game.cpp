@@ -3,6 +3,7 @@
 #include "scene/game.h"
 
 #include "gfx/render.h"
+#include "scene/frame_passes.h"
 #include "sim/light_field.h"
 #include "sim/light_step.h"
 
@@ -42,6 +43,7 @@ bool Game::init() {
 
 bool Game::frame() {
     stepLights();
+    drawFrame(vertexDecl, floatBuffer);
     return true;
 }
 
