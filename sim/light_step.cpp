@@ -22,7 +22,7 @@ __m128 dot3(__m128 a, __m128 b) {
     return _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 0, 3, 2)));
 }
 
-__m128 select(__m128 mask, __m128 whenSet, __m128 whenClear) {
+__m128 blend(__m128 mask, __m128 whenSet, __m128 whenClear) {
     return _mm_or_ps(_mm_and_ps(mask, whenSet), _mm_andnot_ps(mask, whenClear));
 }
 
@@ -36,8 +36,8 @@ void bounce(const Sphere& sphere, __m128 offset, __m128 distanceSquared, __m128&
     // At (or within a denormal of) the centre there is no outward direction;
     // the light leaves along +y instead of through a NaN normal.
     const __m128 hasNormal = _mm_cmpge_ps(distanceSquared, minNormal);
-    const __m128 normal = select(hasNormal, _mm_mul_ps(offset, _mm_rsqrt_ps(distanceSquared)),
-                                 _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
+    const __m128 normal = blend(hasNormal, _mm_mul_ps(offset, _mm_rsqrt_ps(distanceSquared)),
+                                _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
     position = _mm_add_ps(sphere.centre, _mm_mul_ps(_mm_set1_ps(sphere.radius), normal));
 
     // A light at rest, or one whose squared speed leaves the normal float
@@ -48,9 +48,8 @@ void bounce(const Sphere& sphere, __m128 offset, __m128 distanceSquared, __m128&
     const __m128 speed = _mm_sqrt_ps(speedSquared);
     const __m128 direction = _mm_mul_ps(velocity, _mm_rsqrt_ps(speedSquared));
     const __m128 along = dot3(normal, direction);
-    const __m128 mirrored =
-        _mm_sub_ps(direction, _mm_mul_ps(_mm_add_ps(along, along), normal));
-    velocity = select(hasDirection, _mm_mul_ps(mirrored, speed), velocity);
+    const __m128 mirrored = _mm_sub_ps(direction, _mm_mul_ps(_mm_add_ps(along, along), normal));
+    velocity = blend(hasDirection, _mm_mul_ps(mirrored, speed), velocity);
 }
 
 void storePosition(SceneVertex& vertex, __m128 position) {
