@@ -7,7 +7,10 @@
 // past the time limit (it is then killed).
 #pragma once
 
+#include "app/win32_api.h"
+
 #include <functional>
+#include <string>
 
 namespace testsupport {
 
@@ -21,16 +24,22 @@ struct FreshProcessOptions {
 void runInFreshProcess(const std::function<void()>& body, const FreshProcessOptions& options = {});
 
 // As above, but the child ends with std::exit, so the static destructors of
-// the program (the system's globals among them) run; atProcessEnd runs after
-// all of them and may use GoogleTest assertions and the recording platform's
-// queries, e.g. to check what the destructors released.
-void runInFreshProcessWithExit(const std::function<void()>& body, const std::function<void()>& atProcessEnd,
+// the program (the system's globals among them) run. atProcessEnd runs after
+// all of them. GoogleTest's own static objects may be gone by then, so it
+// must not use assertions: it returns a description of what is wrong, or an
+// empty string when all is well. The recording platform's queries still work.
+void runInFreshProcessWithExit(const std::function<void()>& body, const std::function<std::string()>& atProcessEnd,
                                const FreshProcessOptions& options = {});
 
 // Calls the system's WinMain the way a process entry would, in the current
 // process (use it inside a fresh-process body), and returns its exit code.
 // The arguments carry values the system must ignore: a non-null instance that
 // is not the module handle, a non-empty command line and SW_HIDE.
-int callWinMain();
+// (Defined here so that only tests that call it need the system linked.)
+inline int callWinMain() {
+    static char notTheModule;
+    static char commandLine[] = "--ignored";
+    return WinMain(reinterpret_cast<HINSTANCE>(&notTheModule), nullptr, commandLine, SW_HIDE);
+}
 
 }  // namespace testsupport
