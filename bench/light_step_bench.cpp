@@ -35,13 +35,14 @@ void stepBenchmark(benchmark::State& state) {
 BENCHMARK(stepBenchmark<stepLights>)->Name("stepLights/sse");
 BENCHMARK(stepBenchmark<stepLightsPlain>)->Name("stepLights/plain");
 
-// Keeps each run's time per step, while the console shows the usual table.
+// Keeps each run's CPU time per step (steadier than wall time on a shared
+// machine), while the console shows the usual table.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+                nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -74,7 +75,7 @@ int main(int argc, char** argv) {
     const double sse = reporter.nanoseconds("stepLights/sse");
     const double plain = reporter.nanoseconds("stepLights/plain");
     if (sse > 0 && plain > 0) {
-        std::printf("\nstepLights: SSE %.0f ns, plain %.0f ns per step: SSE is %.2fx faster\n",
+        std::printf("\nstepLights: SSE %.0f ns, plain %.0f ns CPU per step: SSE is %.2fx faster\n",
                     sse, plain, plain / sse);
     }
     return 0;
