@@ -2,6 +2,8 @@
 // in that order at start-up and released in the reverse order.
 #include "gfx/render.h"
 
+#include <cstring>
+
 #include "gfx/effect_names.h"
 
 namespace {
@@ -34,7 +36,9 @@ bool Render::init(HWND window, int width, int height, bool windowed) {
         return false;
     }
 
-    D3DPRESENT_PARAMETERS parameters = {};
+    // Zero-filled whole, padding included, before the fields are set.
+    D3DPRESENT_PARAMETERS parameters;
+    std::memset(&parameters, 0, sizeof(parameters));
     parameters.BackBufferWidth = static_cast<UINT>(width);
     parameters.BackBufferHeight = static_cast<UINT>(height);
     parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
