@@ -6,8 +6,9 @@
 //
 // Everything here is process-wide and single-threaded, like the system. The
 // system's globals live as long as the process, so a scenario normally runs
-// in a fresh child process (tests/support/fresh_process.h); reset() exists
-// for tests that drive the platform by hand.
+// in a fresh child process (tests/support/fresh_process.h). A child starts
+// with a copy of its parent's state: a test program whose parent process
+// also drives the platform calls reset() at the start of each child.
 #pragma once
 
 #include "gfx/d3dx9_api.h"
@@ -82,14 +83,20 @@ namespace rec {
 //   BeginPass(2)   EndPass()   End()       GetBufferPointer()
 //   WindowProc(window#1, WM_DESTROY, 0, 0) (a call into the class's window
 //     procedure, made by the platform)
+// The log records in call order: a call is entered before the calls it
+// causes (DispatchMessageA before the WindowProc it leads to).
 struct Call {
     std::size_t index = 0;       // position in the whole log
     std::string object;          // receiving object ("device#1"); empty for free functions
     std::string name;            // operation name ("SetRenderState")
     std::string args;            // formatted arguments, see above
-    std::string result;          // formatted return value ("0", "window#1", "NULL", "0x8876086A", "" for void)
-    bool byPlatform = false;     // made by the platform itself (window procedure calls, default
-                                 // processing, a device dropping its bindings), not by the code under test
+    std::string result;          // formatted return value: "0", "1", "NULL", "window#1", "0x8876086A",
+                                 // "" for void; a creating call adds what it made: "0, device#1",
+                                 // "0x80004005, buffer#1"; GetParameterByName gives the name or NULL;
+                                 // AddRef/Release the new count
+    bool byPlatform = false;     // made by the platform itself (calls into the window procedure, the
+                                 // DestroyWindow of default WM_CLOSE processing), not by the code under test.
+                                 // References the platform takes or drops itself are not logged.
 
     // Raw data for the checks text cannot express well:
     std::vector<float> floats;         // SetMatrix: 16 values row by row; SetVector: 4 values
@@ -224,6 +231,15 @@ void setEffectParameters(std::vector<std::string> names);
 // The pass count Begin reports (default 4); BeginPass beyond it is an error.
 void setEffectPassCount(UINT passes);
 
+// Window behaviour: DispatchMessageA calls the class's window procedure;
+// DefWindowProcA turns WM_SYSKEYDOWN with VK_F4 (Alt+F4) into WM_SYSCOMMAND
+// SC_CLOSE, that into WM_CLOSE, and WM_CLOSE into DestroyWindow; DestroyWindow
+// sends WM_DESTROY and drops the window's queued messages; PostQuitMessage
+// makes WM_QUIT the next message once nothing else is queued (only for a
+// look with no window filter); GetMessageA returns 0 for it. TranslateMessage
+// of a WM_KEYDOWN for a letter, digit or space queues the WM_CHAR as the very
+// next message. Creating, showing or updating a window sends no message.
+//
 // Scripted window messages. A message is posted to the queue once
 // PeekMessageA has found the queue empty `emptyPeeks` times in all (0: before
 // the first look). Window 1 is the first window created, 0 means no window (a
