@@ -1,0 +1,573 @@
+// The D3DX effect on GLSL: an effect file (effect_file.h) becomes one linked
+// program per pass; parameters are kept on the CPU and uploaded when a pass
+// begins.
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "gfx/d3dx9_api.h"
+#include "platform/sdl_gl/effect_file.h"
+#include "platform/sdl_gl/gl_check.h"
+#include "platform/sdl_gl/gl_device.h"
+
+namespace glplatform {
+
+namespace {
+
+// File not found, as Win32 reports it through an HRESULT.
+constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
+// The data is not a valid effect.
+constexpr HRESULT kInvalidData = static_cast<HRESULT>(0x88760B59u);
+constexpr std::size_t kMaxDefines = 256;
+
+class GlTextBuffer final : public ID3DXBuffer {
+public:
+    explicit GlTextBuffer(const std::string& text) : bytes_(text.begin(), text.end()) { bytes_.push_back('\0'); }
+
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+    void* GetBufferPointer() override { return bytes_.data(); }
+    DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
+
+private:
+    ~GlTextBuffer() = default;
+    ULONG references_ = 1;
+    std::vector<char> bytes_;
+};
+
+struct ParameterSlot {
+    std::string name;
+    effectfile::ParameterType type;
+    float values[16] = {};
+    GlTexture* texture = nullptr;  // one public reference while set
+    GLint unit = -1;               // texture unit of a sampler
+};
+
+struct PassData : GlPassProgram {
+    std::vector<GLint> locations;  // per parameter slot; -1 when the pass does not use it
+};
+
+struct TechniqueData {
+    std::string name;
+    std::vector<PassData> passes;
+};
+
+bool isIdentifier(const char* text) {
+    if (text == nullptr || !((*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z') || *text == '_')) {
+        return false;
+    }
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string infoLogOfShader(GLuint shader) {
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        glGetShaderInfoLog(shader, length, nullptr, &log[0]);
+        log.resize(std::strlen(log.c_str()));
+    }
+    return log;
+}
+
+std::string infoLogOfProgram(GLuint program) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<std::size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0) {
+        glGetProgramInfoLog(program, length, nullptr, &log[0]);
+        log.resize(std::strlen(log.c_str()));
+    }
+    return log;
+}
+
+std::size_t digitsAt(const std::string& s, std::size_t at) {
+    std::size_t end = at;
+    while (end < s.size() && s[end] >= '0' && s[end] <= '9') {
+        ++end;
+    }
+    return end - at;
+}
+
+// Compiler logs name places as "0:LINE(COLUMN)" (Mesa) or "0(LINE)"
+// (NVIDIA). The sources carry #line directives with the file's own line
+// numbers, so the place becomes "file:LINE:COLUMN".
+std::string withFilePlaces(const std::string& log, const std::string& file) {
+    std::string out;
+    std::size_t position = 0;
+    while (position < log.size()) {
+        std::size_t newline = log.find('\n', position);
+        std::string line = log.substr(position, newline == std::string::npos ? std::string::npos : newline - position);
+        position = newline == std::string::npos ? log.size() : newline + 1;
+
+        std::size_t source = digitsAt(line, 0);
+        if (source > 0 && source < line.size()) {
+            std::size_t at = source;
+            if (line[at] == ':') {
+                std::size_t lineDigits = digitsAt(line, at + 1);
+                std::size_t afterLine = at + 1 + lineDigits;
+                if (lineDigits > 0 && afterLine < line.size() && line[afterLine] == '(') {
+                    std::size_t columnDigits = digitsAt(line, afterLine + 1);
+                    std::size_t close = afterLine + 1 + columnDigits;
+                    if (columnDigits > 0 && close < line.size() && line[close] == ')') {
+                        line = file + ":" + line.substr(at + 1, lineDigits) + ":" +
+                               line.substr(afterLine + 1, columnDigits) + line.substr(close + 1);
+                    }
+                }
+            } else if (line[at] == '(') {
+                std::size_t lineDigits = digitsAt(line, at + 1);
+                std::size_t close = at + 1 + lineDigits;
+                if (lineDigits > 0 && close < line.size() && line[close] == ')') {
+                    line = file + ":" + line.substr(at + 1, lineDigits) + line.substr(close + 1);
+                }
+            }
+        }
+        out += line;
+        out += '\n';
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
+        out.pop_back();
+    }
+    return out;
+}
+
+GLenum glStage(effectfile::StageKind kind) {
+    switch (kind) {
+    case effectfile::StageKind::Vertex:
+        return GL_VERTEX_SHADER;
+    case effectfile::StageKind::Geometry:
+        return GL_GEOMETRY_SHADER;
+    case effectfile::StageKind::Fragment:
+        return GL_FRAGMENT_SHADER;
+    }
+    return GL_VERTEX_SHADER;
+}
+
+// What every stage starts with: the version, the caller's macros, the
+// device's built-ins, the parameters and the file's common block.
+std::string stagePrologue(const effectfile::Effect& effect, const std::string& defines) {
+    std::string text = "#version 330 core\n";
+    text += defines;
+    text +=
+        "uniform vec2 vd_TargetSize;\n"
+        "uniform bool vd_PointSprite;\n"
+        "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
+    for (const effectfile::Parameter& parameter : effect.parameters) {
+        text += "uniform ";
+        text += effectfile::glslTypeName(parameter.type);
+        text += ' ';
+        text += parameter.name;
+        text += ";\n";
+    }
+    if (effect.common.present) {
+        text += "#line " + std::to_string(effect.common.firstLine) + "\n";
+        text += effect.common.text;
+    }
+    return text;
+}
+
+class GlEffect final : public ID3DXEffect {
+public:
+    explicit GlEffect(GlDevice& device) : device_(device) { device_.AddRef(); }
+
+    // Builds every pass's program; on failure returns false with a message.
+    bool build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,
+               std::string& message);
+
+    ULONG AddRef() override { return ++references_; }
+    ULONG Release() override {
+        ULONG left = --references_;
+        if (left == 0) {
+            delete this;
+        }
+        return left;
+    }
+
+    D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override {
+        // Parameters have no members, so a parent never has any.
+        if (parent != nullptr || name == nullptr) {
+            return nullptr;
+        }
+        for (const ParameterSlot& slot : parameters_) {
+            if (slot.name == name) {
+                return slot.name.c_str();
+            }
+        }
+        return nullptr;
+    }
+
+    HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override {
+        ParameterSlot* slot = find(parameter);
+        if (slot == nullptr || matrix == nullptr || slot->type != effectfile::ParameterType::Matrix4) {
+            return D3DERR_INVALIDCALL;
+        }
+        std::memcpy(slot->values, matrix->m, sizeof slot->values);
+        return D3D_OK;
+    }
+
+    HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override {
+        ParameterSlot* slot = find(parameter);
+        if (slot == nullptr || vector == nullptr || slot->type != effectfile::ParameterType::Vector4) {
+            return D3DERR_INVALIDCALL;
+        }
+        slot->values[0] = vector->x;
+        slot->values[1] = vector->y;
+        slot->values[2] = vector->z;
+        slot->values[3] = vector->w;
+        return D3D_OK;
+    }
+
+    HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override {
+        ParameterSlot* slot = find(parameter);
+        if (slot == nullptr || slot->type != effectfile::ParameterType::Texture2D) {
+            return D3DERR_INVALIDCALL;
+        }
+        // Every texture of this platform is a GlTexture.
+        GlTexture* next = static_cast<GlTexture*>(texture);
+        if (next != nullptr && next->device() != &device_) {
+            return D3DERR_INVALIDCALL;
+        }
+        if (next != nullptr) {
+            next->AddRef();
+        }
+        if (slot->texture != nullptr) {
+            slot->texture->Release();
+        }
+        slot->texture = next;
+        return D3D_OK;
+    }
+
+    HRESULT SetTechnique(D3DXHANDLE technique) override {
+        if (technique == nullptr) {
+            return D3DERR_INVALIDCALL;
+        }
+        for (std::size_t i = 0; i < techniques_.size(); ++i) {
+            if (techniques_[i].name.c_str() == technique || techniques_[i].name == technique) {
+                technique_ = i;
+                return D3D_OK;
+            }
+        }
+        return D3DERR_INVALIDCALL;
+    }
+
+    HRESULT Begin(UINT* passCount, DWORD) override {
+        // State is never saved or restored here, whatever the flags ask:
+        // the callers set every state they rely on.
+        if (begun_) {
+            return D3DERR_INVALIDCALL;
+        }
+        begun_ = true;
+        if (passCount != nullptr) {
+            *passCount = static_cast<UINT>(techniques_[technique_].passes.size());
+        }
+        return D3D_OK;
+    }
+
+    HRESULT BeginPass(UINT pass) override {
+        std::vector<PassData>& passes = techniques_[technique_].passes;
+        if (!begun_ || activePass_ >= 0 || pass >= passes.size()) {
+            return D3DERR_INVALIDCALL;
+        }
+        PassData& data = passes[pass];
+        device_.usePassProgram(&data);
+        upload(data);
+        activePass_ = static_cast<int>(pass);
+        checkGlErrors("BeginPass");
+        return D3D_OK;
+    }
+
+    HRESULT EndPass() override {
+        // The pass's program stays on the device, as shaders stay set on a
+        // Direct3D device after a pass.
+        if (activePass_ < 0) {
+            return D3DERR_INVALIDCALL;
+        }
+        activePass_ = -1;
+        return D3D_OK;
+    }
+
+    HRESULT End() override {
+        if (!begun_) {
+            return D3DERR_INVALIDCALL;
+        }
+        begun_ = false;
+        activePass_ = -1;
+        return D3D_OK;
+    }
+
+private:
+    ~GlEffect() {
+        device_.makeCurrent();
+        for (TechniqueData& technique : techniques_) {
+            for (PassData& pass : technique.passes) {
+                device_.forgetPassProgram(&pass);
+                glDeleteProgram(pass.program);
+            }
+        }
+        for (ParameterSlot& slot : parameters_) {
+            if (slot.texture != nullptr) {
+                slot.texture->Release();
+            }
+        }
+        device_.Release();
+    }
+
+    // A handle is one this effect gave out, or a parameter's name.
+    ParameterSlot* find(D3DXHANDLE handle) {
+        if (handle == nullptr) {
+            return nullptr;
+        }
+        for (ParameterSlot& slot : parameters_) {
+            if (slot.name.c_str() == handle) {
+                return &slot;
+            }
+        }
+        for (ParameterSlot& slot : parameters_) {
+            if (slot.name == handle) {
+                return &slot;
+            }
+        }
+        return nullptr;
+    }
+
+    void upload(const PassData& pass) {
+        for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            GLint location = pass.locations[i];
+            if (location < 0) {
+                continue;
+            }
+            const ParameterSlot& slot = parameters_[i];
+            switch (slot.type) {
+            case effectfile::ParameterType::Matrix4:
+                // Row-vector matrices go in transposed, so that "p * m" in
+                // GLSL is the same product as p × M in Direct3D.
+                glUniformMatrix4fv(location, 1, GL_TRUE, slot.values);
+                break;
+            case effectfile::ParameterType::Vector4:
+                glUniform4fv(location, 1, slot.values);
+                break;
+            case effectfile::ParameterType::Texture2D: {
+                // A texture that is also a render target right now is not
+                // sampled: reading it would be a feedback loop.
+                GLuint id = slot.texture != nullptr ? slot.texture->id() : 0;
+                for (DWORD target = 1; target < GlDevice::kMaxRenderTargets; ++target) {
+                    if (slot.texture != nullptr && device_.renderTarget(target) == slot.texture) {
+                        id = 0;
+                    }
+                }
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot.unit));
+                glBindTexture(GL_TEXTURE_2D, id);
+                glUniform1i(location, slot.unit);
+                glActiveTexture(GL_TEXTURE0);
+                break;
+            }
+            }
+        }
+    }
+
+    bool compile(GLuint shader, const std::string& source, const std::string& where, const std::string& file,
+                 std::string& message) {
+        const char* text = source.c_str();
+        glShaderSource(shader, 1, &text, nullptr);
+        glCompileShader(shader);
+        GLint ok = GL_FALSE;
+        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+        if (ok != GL_TRUE) {
+            message = file + ": " + where + " does not compile:\n" + withFilePlaces(infoLogOfShader(shader), file);
+            return false;
+        }
+        return true;
+    }
+
+    GlDevice& device_;
+    ULONG references_ = 1;
+    std::vector<ParameterSlot> parameters_;
+    std::vector<TechniqueData> techniques_;
+    std::size_t technique_ = 0;
+    bool begun_ = false;
+    int activePass_ = -1;
+};
+
+bool GlEffect::build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,
+                     std::string& message) {
+    device_.makeCurrent();
+    GLint maxUnits = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &maxUnits);
+    GLint nextUnit = 0;
+    for (const effectfile::Parameter& parameter : effect.parameters) {
+        ParameterSlot slot;
+        slot.name = parameter.name;
+        slot.type = parameter.type;
+        if (parameter.type == effectfile::ParameterType::Matrix4) {
+            // Unset matrices are the identity rather than all zeros.
+            for (int i = 0; i < 4; ++i) {
+                slot.values[i * 5] = 1.0f;
+            }
+        }
+        if (parameter.type == effectfile::ParameterType::Texture2D) {
+            if (nextUnit >= maxUnits) {
+                message = file + ":" + std::to_string(parameter.line) + ": too many texture parameters";
+                return false;
+            }
+            slot.unit = nextUnit++;
+        }
+        parameters_.push_back(slot);
+    }
+
+    const std::string prologue = stagePrologue(effect, defines);
+    for (const effectfile::Technique& technique : effect.techniques) {
+        techniques_.push_back(TechniqueData{technique.name, {}});
+        TechniqueData& data = techniques_.back();
+        for (std::size_t p = 0; p < technique.passes.size(); ++p) {
+            const effectfile::Pass& pass = technique.passes[p];
+            const std::string passName = "technique " + technique.name + ", pass " + std::to_string(p);
+            data.passes.emplace_back();
+            PassData& passData = data.passes.back();
+            passData.program = glCreateProgram();
+
+            GLuint shaders[effectfile::kStageKinds] = {};
+            bool ok = true;
+            for (int k = 0; k < effectfile::kStageKinds && ok; ++k) {
+                effectfile::StageKind kind = static_cast<effectfile::StageKind>(k);
+                const effectfile::Source& stage = pass.stage(kind);
+                if (!stage.present) {
+                    continue;
+                }
+                shaders[k] = glCreateShader(glStage(kind));
+                std::string source = prologue + "#line " + std::to_string(stage.firstLine) + "\n" + stage.text;
+                std::string where = passName + ", " + effectfile::stageName(kind) + " stage (line " +
+                                    std::to_string(stage.firstLine - 1) + ")";
+                ok = compile(shaders[k], source, where, file, message);
+                if (ok) {
+                    glAttachShader(passData.program, shaders[k]);
+                }
+            }
+            if (ok) {
+                glLinkProgram(passData.program);
+                GLint linked = GL_FALSE;
+                glGetProgramiv(passData.program, GL_LINK_STATUS, &linked);
+                if (linked != GL_TRUE) {
+                    message = file + ": " + passName + " (line " + std::to_string(pass.line) +
+                              ") does not link:\n" + withFilePlaces(infoLogOfProgram(passData.program), file);
+                    ok = false;
+                }
+            }
+            for (GLuint shader : shaders) {
+                if (shader != 0) {
+                    if (ok) {
+                        glDetachShader(passData.program, shader);
+                    }
+                    glDeleteShader(shader);
+                }
+            }
+            if (!ok) {
+                return false;
+            }
+
+            if (pass.stage(effectfile::StageKind::Geometry).present) {
+                GLint input = 0;
+                glGetProgramiv(passData.program, GL_GEOMETRY_INPUT_TYPE, &input);
+                passData.hasGeometryStage = true;
+                passData.geometryInput = static_cast<GLenum>(input);
+            }
+            if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_program_interface_query")) {
+                GLint outputs = 0;
+                glGetProgramInterfaceiv(passData.program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+                passData.smoothLines = outputs <= 1;
+            }
+            passData.targetSizeLocation = glGetUniformLocation(passData.program, "vd_TargetSize");
+            passData.pointSpriteLocation = glGetUniformLocation(passData.program, "vd_PointSprite");
+            for (const ParameterSlot& slot : parameters_) {
+                passData.locations.push_back(glGetUniformLocation(passData.program, slot.name.c_str()));
+            }
+        }
+    }
+    checkGlErrors("D3DXCreateEffectFromFileA");
+    return true;
+}
+
+void reportError(ID3DXBuffer** errors, const std::string& text) {
+    if (errors != nullptr) {
+        *errors = new (std::nothrow) GlTextBuffer(text);
+    }
+}
+
+}  // namespace
+
+}  // namespace glplatform
+
+HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileName, const D3DXMACRO* defines,
+                                         ID3DXInclude*, DWORD, ID3DXEffectPool*, ID3DXEffect** effect,
+                                         ID3DXBuffer** compilationErrors) {
+    using namespace glplatform;
+    // The include handler, flags and pool have nothing to act on: the format
+    // has no includes, validation is the GLSL compiler's, and no parameters
+    // are shared between effects.
+    if (compilationErrors != nullptr) {
+        *compilationErrors = nullptr;
+    }
+    if (effect == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    *effect = nullptr;
+    if (device == nullptr || fileName == nullptr) {
+        return D3DERR_INVALIDCALL;
+    }
+    const std::string file = fileName;
+
+    std::string macroText;
+    if (defines != nullptr) {
+        for (std::size_t i = 0; defines[i].Name != nullptr; ++i) {
+            const char* definition = defines[i].Definition != nullptr ? defines[i].Definition : "";
+            if (i >= kMaxDefines || !isIdentifier(defines[i].Name) || std::strchr(definition, '\n') != nullptr) {
+                reportError(compilationErrors, file + ": bad macro definition");
+                return D3DERR_INVALIDCALL;
+            }
+            macroText += std::string("#define ") + defines[i].Name + " " + definition + "\n";
+        }
+    }
+
+    std::string contents;
+    std::string readError;
+    bool missing = false;
+    if (!effectfile::readFile(fileName, contents, readError, &missing)) {
+        reportError(compilationErrors, file + ": " + readError);
+        return missing ? kFileNotFound : E_FAIL;
+    }
+
+    effectfile::Effect parsed;
+    effectfile::Error parseError;
+    if (!effectfile::parse(contents, parsed, parseError)) {
+        std::string place = parseError.line > 0 ? file + ":" + std::to_string(parseError.line) : file;
+        reportError(compilationErrors, place + ": " + parseError.message);
+        return kInvalidData;
+    }
+
+    // Every device of this platform is a GlDevice.
+    GlEffect* created = new (std::nothrow) GlEffect(*static_cast<GlDevice*>(device));
+    if (created == nullptr) {
+        return E_OUTOFMEMORY;
+    }
+    std::string message;
+    if (!created->build(parsed, macroText, file, message)) {
+        created->Release();
+        reportError(compilationErrors, message);
+        return E_FAIL;
+    }
+    *effect = created;
+    return D3D_OK;
+}

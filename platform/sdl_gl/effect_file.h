@@ -1,0 +1,88 @@
+// The effect file format and its parser. Pure code: no GL, no globals, so it
+// can be tested and fuzzed on its own.
+//
+// An effect file is UTF-8 text of at most 1 MiB. Lines whose first non-blank
+// character is '@' are directives; every other line is GLSL belonging to the
+// block opened by the latest block directive. Outside blocks only blank lines
+// and lines starting with "//" may appear.
+//
+//   @effect 1                      first directive: format and version
+//   @parameter mat4 matProj        a parameter: mat4, vec4 or sampler2D
+//   @common                        GLSL shared by every stage (optional, once)
+//   @technique TStandard           a technique; at least one
+//   @pass 0                        its passes, numbered 0, 1, 2, ... in order
+//   @vertex                        GLSL of the pass's vertex stage (required)
+//   @geometry                      GLSL of its geometry stage (optional)
+//   @fragment                      GLSL of its fragment stage (required)
+//   @end                           last line: a file without it is truncated
+//
+// Parameters and @common come before the first technique. A stage's GLSL has
+// no #version line: the loader prepends "#version 330 core", one uniform per
+// parameter, the device's built-in uniforms and the common block.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace effectfile {
+
+constexpr std::size_t kMaxFileSize = 1u << 20;
+
+enum class ParameterType { Matrix4, Vector4, Texture2D };
+
+enum class StageKind { Vertex = 0, Geometry = 1, Fragment = 2 };
+constexpr int kStageKinds = 3;
+
+struct Parameter {
+    std::string name;
+    ParameterType type;
+    int line;
+};
+
+// A block of GLSL lines. An absent block has present == false.
+struct Source {
+    bool present = false;
+    std::string text;
+    int firstLine = 0;  // file line of the block's first GLSL line
+};
+
+struct Pass {
+    int line = 0;
+    Source stages[kStageKinds];
+
+    const Source& stage(StageKind kind) const { return stages[static_cast<int>(kind)]; }
+};
+
+struct Technique {
+    std::string name;
+    int line = 0;
+    std::vector<Pass> passes;
+};
+
+struct Effect {
+    std::vector<Parameter> parameters;
+    Source common;
+    std::vector<Technique> techniques;
+};
+
+// line is 0 when the fault concerns the file as a whole.
+struct Error {
+    int line = 0;
+    std::string message;
+};
+
+// Parses a whole file's bytes. Returns true and fills effect, or false and
+// fills error; never throws on bad input.
+bool parse(std::string_view text, Effect& effect, Error& error);
+
+// Reads a file of at most kMaxFileSize bytes without reading past that cap.
+// Returns false with a message for a missing, unreadable or oversized file;
+// notFound, when given, tells whether the file does not exist.
+bool readFile(const char* path, std::string& contents, std::string& error, bool* notFound = nullptr);
+
+const char* glslTypeName(ParameterType type);
+const char* stageName(StageKind kind);
+
+}  // namespace effectfile

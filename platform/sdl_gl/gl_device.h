@@ -1,0 +1,194 @@
+// The Direct3D 9 objects of the SDL2 + OpenGL 3.3 core platform: the
+// Direct3D object, the device (an offscreen framebuffer presented into the
+// window), render-target textures and their surfaces, and vertex declarations.
+// Internal to platform/sdl_gl: the effect and the capture helpers use it.
+#pragma once
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <vector>
+
+#include "gfx/d3d9_api.h"
+#include "platform/sdl_gl/render_state_gl.h"
+
+namespace glplatform {
+
+class GlDevice;
+class GlTexture;
+
+class GlDirect3D final : public IDirect3D9 {
+public:
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                         D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override;
+
+    // CreateDevice on an SDL window directly, for callers without a handle.
+    HRESULT createDeviceOnWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device);
+
+private:
+    ULONG references_ = 1;
+};
+
+// A declaration is a CPU-side description: no GL object behind it.
+class GlVertexDeclaration final : public IDirect3DVertexDeclaration9 {
+public:
+    struct Attribute {
+        GLuint location;  // POSITION0 → 0, COLOR0 → 1
+        GLint size;       // components, or GL_BGRA for a D3DCOLOR
+        GLenum type;
+        GLboolean normalized;
+        GLuint offset;
+    };
+
+    // Returns null when the elements are not ones this device can draw.
+    static GlVertexDeclaration* create(const D3DVERTEXELEMENT9* elements);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    const std::vector<Attribute>& attributes() const { return attributes_; }
+    // The smallest vertex stride that covers every element.
+    UINT minimumStride() const { return minimumStride_; }
+
+private:
+    ULONG references_ = 1;
+    std::vector<Attribute> attributes_;
+    UINT minimumStride_ = 0;
+};
+
+// Level 0 of a texture. It shares its texture's reference count, as a
+// sub-resource does.
+class GlSurface final : public IDirect3DSurface9 {
+public:
+    explicit GlSurface(GlTexture& texture) : texture_(texture) {}
+    ULONG AddRef() override;
+    ULONG Release() override;
+    GlTexture& texture() { return texture_; }
+
+private:
+    GlTexture& texture_;
+};
+
+class GlTexture final : public IDirect3DTexture9 {
+public:
+    GlTexture(GlDevice& device, GLuint id, UINT width, UINT height, D3DFORMAT format);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
+
+    GLuint id() const { return id_; }
+    // The device that made it; null once no public reference is left.
+    GlDevice* device() const { return device_; }
+    UINT width() const { return width_; }
+    UINT height() const { return height_; }
+    D3DFORMAT format() const { return format_; }
+
+    // A device binding (render target) keeps the GL texture alive without a
+    // public reference, so a device and a bound texture never hold each other.
+    void addBinding() { ++bindings_; }
+    void removeBinding();
+
+private:
+    ~GlTexture() = default;
+    void destroyIfUnused();
+
+    GlDevice* device_;  // held (AddRef) while public references exist
+    GLuint id_;
+    UINT width_;
+    UINT height_;
+    D3DFORMAT format_;
+    ULONG references_ = 1;
+    unsigned bindings_ = 0;
+    GlSurface surface_;
+};
+
+// What an effect pass gives the device when it begins: the program to draw
+// with and the locations of the uniforms the device itself feeds.
+struct GlPassProgram {
+    GLuint program = 0;
+    bool hasGeometryStage = false;
+    GLenum geometryInput = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES
+    GLint targetSizeLocation = -1;
+    GLint pointSpriteLocation = -1;
+    // Mesa's llvmpipe (22.x) crashes smoothing lines for a fragment stage
+    // with more than one output; such passes draw their lines unsmoothed.
+    bool smoothLines = true;
+};
+
+class GlDevice final : public IDirect3DDevice9 {
+public:
+    static constexpr DWORD kMaxRenderTargets = 4;
+
+    static HRESULT create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters,
+                          IDirect3DDevice9** device);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
+                                    IDirect3DVertexDeclaration9** declaration) override;
+    HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                          IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
+    HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
+    HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                  DWORD stencil) override;
+    HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
+    HRESULT BeginScene() override;
+    HRESULT EndScene() override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
+                            UINT stride) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
+                    const void* dirtyRegion) override;
+
+    // Makes the device's context current on this thread (cheap when it is).
+    void makeCurrent();
+
+    // The program later draws use, set by the effect's BeginPass; null for none.
+    void usePassProgram(const GlPassProgram* pass);
+    // Called by an effect being destroyed, so that the device drops its pass.
+    void forgetPassProgram(const GlPassProgram* pass);
+
+    GLuint framebuffer() const { return framebuffer_; }
+    GLuint backBufferTexture() const { return colorTexture_; }
+    UINT width() const { return width_; }
+    UINT height() const { return height_; }
+    // The texture bound as render target index, or null.
+    GlTexture* renderTarget(DWORD index) const { return index < kMaxRenderTargets ? targets_[index] : nullptr; }
+
+private:
+    GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height,
+             bool depthBuffer);
+    ~GlDevice();
+
+    bool createObjects(bool depthBuffer);
+    void updateDrawBuffers();
+    // Copies vertex data into the streaming buffer; returns its byte offset.
+    GLintptr stream(const void* data, GLsizeiptr size);
+
+    GlDirect3D& d3d_;
+    SDL_Window* window_;
+    SDL_GLContext context_;
+    UINT width_;
+    UINT height_;
+    ULONG references_ = 1;
+
+    GLuint framebuffer_ = 0;
+    GLuint colorTexture_ = 0;
+    GLuint depthRenderbuffer_ = 0;
+    GLuint vertexArray_ = 0;
+    GLuint vertexBuffer_ = 0;
+    GLsizeiptr vertexBufferSize_ = 0;
+    GLintptr vertexBufferHead_ = 0;
+    unsigned enabledAttributes_ = 0;
+
+    RenderStates states_;
+    GlTexture* targets_[kMaxRenderTargets] = {};
+    GlVertexDeclaration* declaration_ = nullptr;
+    const GlPassProgram* pass_ = nullptr;
+    bool inScene_ = false;
+};
+
+}  // namespace glplatform

@@ -1,0 +1,607 @@
+// The OpenGL device drawn through small known effects, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "gl_test_device.h"
+#include "platform/sdl_gl/gl_device.h"
+
+namespace gltest {
+namespace {
+
+// Pass 0 draws positions as Direct3D clip coordinates (z in 0..1) in the
+// vertex colour, and writes w into render target 1. Pass 1 makes every
+// point a square of w pixels while point sprites are on, one pixel while
+// they are off. Pass 2 is pass 0 with target 0 only.
+const char* const kTestEffect = R"(@effect 1
+@technique T
+@pass 0
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 color;
+out float extra;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    color = inColor;
+    extra = inPosition.w;
+}
+@fragment
+in vec4 color;
+in float extra;
+layout(location = 0) out vec4 outColor;
+layout(location = 1) out float outExtra;
+void main() {
+    outColor = color;
+    outExtra = extra;
+}
+@pass 1
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 pointColor;
+out float pointSize;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    pointColor = inColor;
+    pointSize = inPosition.w;
+}
+@geometry
+layout(points) in;
+layout(triangle_strip, max_vertices = 4) out;
+in vec4 pointColor[];
+in float pointSize[];
+out vec4 color;
+void main() {
+    vec4 centre = gl_in[0].gl_Position;
+    vec2 extent = (vd_PointSprite ? pointSize[0] : 1.0) / vd_TargetSize * centre.w;
+    for (int i = 0; i < 4; ++i) {
+        color = pointColor[0];
+        gl_Position = centre + vec4((vec2(i & 1, i >> 1) * 2.0 - 1.0) * extent, 0.0, 0.0);
+        EmitVertex();
+    }
+    EndPrimitive();
+}
+@fragment
+in vec4 color;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = color;
+}
+@pass 2
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 color;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    color = inColor;
+}
+@fragment
+in vec4 color;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = color;
+}
+@end
+)";
+
+class DeviceTest : public GlDeviceTest {
+protected:
+    void SetUp() override {
+        GlDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        effect_ = loadEffect(kTestEffect);
+        ASSERT_NE(effect_, nullptr);
+        UINT passes = 0;
+        ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        ASSERT_EQ(passes, 3u);
+    }
+    void TearDown() override {
+        if (effect_ != nullptr) {
+            effect_->End();
+            EXPECT_EQ(effect_->Release(), 0u);
+        }
+        GlDeviceTest::TearDown();
+    }
+
+    // A fresh device with this back buffer size, the test effect begun on it.
+    void restart(UINT width, UINT height) {
+        if (effect_ != nullptr) {
+            effect_->End();
+            effect_->Release();
+            effect_ = nullptr;
+        }
+        recreateDevice(width, height);
+        effect_ = loadEffect(kTestEffect);
+        ASSERT_NE(effect_, nullptr);
+        ASSERT_EQ(effect_->Begin(nullptr, D3DXFX_DONOTSAVESTATE), D3D_OK);
+    }
+
+    // A quad over the whole target at depth z.
+    static std::vector<Vertex> quad(D3DCOLOR color, float z = 0.5f, float w = 1.0f) {
+        return {{-1, 1, z, w, color}, {1, 1, z, w, color}, {-1, -1, z, w, color}, {1, -1, z, w, color}};
+    }
+
+    // The width in pixels of what is drawn along row y, and its first column.
+    std::pair<int, int> coveredSpan(int y, std::uint32_t background) {
+        std::vector<std::uint32_t> pixels = backBuffer();
+        int first = -1;
+        int count = 0;
+        for (int x = 0; x < static_cast<int>(width_); ++x) {
+            if (pixels[static_cast<std::size_t>(y) * width_ + x] != background) {
+                first = first < 0 ? x : first;
+                ++count;
+            }
+        }
+        return {first, count};
+    }
+
+    ID3DXEffect* effect_ = nullptr;
+};
+
+TEST_F(DeviceTest, VertexColourReachesTheShaderAsRedGreenBlueAlpha) {
+    struct Case {
+        D3DCOLOR color;
+        std::uint32_t expected;
+    };
+    const Case cases[] = {
+        {0xFFFF0000, 0xFFFF0000}, {0xFF00FF00, 0xFF00FF00}, {0xFF0000FF, 0xFF0000FF}, {0x80123456, 0x80123456}};
+    for (const Case& c : cases) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(c.color));
+        EXPECT_EQ(hex(pixel(10, 10)), hex(c.expected)) << "vertex colour " << hex(c.color);
+    }
+}
+
+TEST_F(DeviceTest, BlendFactorsAndOperationsFollowTheRenderStates) {
+    struct Case {
+        const char* name;
+        DWORD enable, op, source, destination;
+        D3DCOLOR destinationColor, sourceColor;
+        std::uint32_t expected;  // alpha ignored
+    };
+    // Source 0x80 alpha is 128/255; results are rounded by the hardware, so
+    // each channel may be one off.
+    const Case cases[] = {
+        {"off", FALSE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF204060, 0x80C08040, 0xC08040},
+        {"alpha over", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF000000, 0x80FF8000,
+         0x804000},
+        {"additive", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF204060, 0x80404040, 0x406080},
+        {"source colour", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_SRCCOLOR, 0xFF808080, 0xFFFF8000,
+         0xFFC000},
+        {"one zero", TRUE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF808080, 0x10203040, 0x203040},
+        {"zero one", TRUE, D3DBLENDOP_ADD, D3DBLEND_ZERO, D3DBLEND_ONE, 0xFF808080, 0x10203040, 0x808080},
+        {"inverse source colour", TRUE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR, 0xFF808080, 0xFF00FF80,
+         0x80FFC0},
+        {"subtract", TRUE, 2, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF404040, 0xFF808080, 0x404040},
+        {"reverse subtract", TRUE, 3, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF804040, 0xFF402080, 0x402000},
+        {"max", TRUE, 5, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF804020, 0xFF20C010, 0x80C020},
+    };
+    for (const Case& c : cases) {
+        resetStates();
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, c.destinationColor, 1.0f, 0);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_ALPHABLENDENABLE, c.enable), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_BLENDOP, c.op), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, c.source), D3D_OK);
+        ASSERT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, c.destination), D3D_OK);
+        draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(c.sourceColor));
+        std::uint32_t got = pixel(5, 5);
+        for (int shift : {16, 8, 0}) {
+            int gotChannel = static_cast<int>((got >> shift) & 0xFF);
+            int expectedChannel = static_cast<int>((c.expected >> shift) & 0xFF);
+            EXPECT_NEAR(gotChannel, expectedChannel, 1) << c.name << ": got " << hex(got) << ", expected "
+                                                        << hex(c.expected);
+        }
+    }
+}
+
+TEST_F(DeviceTest, InvalidRenderStateValuesAreRefusedAndChangeNothing) {
+    EXPECT_EQ(device_->SetRenderState(D3DRS_SRCBLEND, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetRenderState(D3DRS_DESTBLEND, 99), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetRenderState(D3DRS_BLENDOP, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetRenderState(D3DRS_CULLMODE, 4), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetRenderState(static_cast<D3DRENDERSTATETYPE>(9999), 1), D3DERR_INVALIDCALL);
+    // The previous, valid states still hold: SRCALPHA, INVSRCALPHA with blending on.
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0x80FF0000));
+    EXPECT_NEAR(static_cast<int>((pixel(3, 3) >> 16) & 0xFF), 128, 1);
+}
+
+TEST_F(DeviceTest, DepthTestAndWritesFollowTheRenderStates) {
+    struct Case {
+        const char* name;
+        DWORD zEnable, firstWrites;
+        float firstZ, secondZ;
+        bool secondVisible;
+    };
+    const Case cases[] = {
+        {"nearer second", D3DZB_TRUE, TRUE, 0.6f, 0.4f, true},
+        {"farther second", D3DZB_TRUE, TRUE, 0.4f, 0.6f, false},
+        {"equal depth passes", D3DZB_TRUE, TRUE, 0.5f, 0.5f, true},
+        {"first wrote no depth", D3DZB_TRUE, FALSE, 0.4f, 0.6f, true},
+        {"no depth test", D3DZB_FALSE, TRUE, 0.4f, 0.6f, true},
+    };
+    for (const Case& c : cases) {
+        resetStates();
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device_->SetRenderState(D3DRS_ZENABLE, c.zEnable);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, c.firstWrites);
+        draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0xFFFF0000, c.firstZ));
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+        draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0xFF00FF00, c.secondZ));
+        EXPECT_EQ(hex(pixel(8, 8)), hex(c.secondVisible ? 0xFF00FF00 : 0xFFFF0000)) << c.name;
+    }
+}
+
+TEST_F(DeviceTest, ClearWritesDepthEvenWhileDepthWritesAreOff) {
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.0f, 0);
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0xFFFF0000, 0.5f));
+    EXPECT_EQ(hex(pixel(8, 8)), hex(0xFF000000)) << "depth 0 hides everything";
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0xFFFF0000, 0.5f));
+    EXPECT_EQ(hex(pixel(8, 8)), hex(0xFFFF0000));
+}
+
+TEST_F(DeviceTest, CullModesCullTrianglesByTheirWindingOnScreen) {
+    // Corners on screen (y up in clip space): bottom left, top, bottom right
+    // turn clockwise as seen, Direct3D's front side.
+    const std::vector<Vertex> clockwise = {
+        {-1, -1, 0.5f, 1, 0xFFFFFFFF}, {0, 1, 0.5f, 1, 0xFFFFFFFF}, {1, -1, 0.5f, 1, 0xFFFFFFFF}};
+    const std::vector<Vertex> counterClockwise = {clockwise[0], clockwise[2], clockwise[1]};
+    struct Case {
+        DWORD mode;
+        bool clockwiseDrawn, counterClockwiseDrawn;
+    };
+    const Case cases[] = {
+        {D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
+    for (const Case& c : cases) {
+        device_->SetRenderState(D3DRS_CULLMODE, c.mode);
+        for (bool isClockwise : {true, false}) {
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            draw(effect_, 0, D3DPT_TRIANGLESTRIP, isClockwise ? clockwise : counterClockwise);
+            bool drawn = pixel(32, 40) == 0xFFFFFFFF;
+            EXPECT_EQ(drawn, isClockwise ? c.clockwiseDrawn : c.counterClockwiseDrawn)
+                << "cull mode " << c.mode << (isClockwise ? ", clockwise" : ", counter-clockwise");
+        }
+    }
+}
+
+TEST_F(DeviceTest, PointsAreNeverCulledEvenAsGeometryQuads) {
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    // A fresh device culls counter-clockwise triangles: its first draw, of
+    // points, must not be culled by that while a new mode is pending.
+    restart(64, 64);
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    for (DWORD mode : {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW}) {
+        device_->SetRenderState(D3DRS_CULLMODE, mode);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        draw(effect_, 1, D3DPT_POINTLIST, {{0, 0, 0.5f, 8, 0xFF00FF00}});
+        EXPECT_EQ(hex(pixel(32, 32)), hex(0xFF00FF00)) << "cull mode " << mode;
+        // And triangles drawn after them are culled again.
+        std::vector<Vertex> counterClockwise = {
+            {-1, -1, 0.5f, 1, 0xFFFF0000}, {1, -1, 0.5f, 1, 0xFFFF0000}, {0, 1, 0.5f, 1, 0xFFFF0000}};
+        draw(effect_, 0, D3DPT_TRIANGLESTRIP, counterClockwise);
+        EXPECT_EQ(pixel(32, 40) == 0xFFFF0000, mode != D3DCULL_CCW) << "cull mode " << mode;
+    }
+}
+
+TEST_F(DeviceTest, PointSpritesTakeTheirSizeFromWWithoutAnyLimit) {
+    restart(640, 480);
+    ID3DXEffect* effect = effect_;
+    struct Case {
+        DWORD sprites;
+        float size;
+        int expectedWidth;
+    };
+    // The largest point GL draws is often 255 pixels or less; sprites are not points.
+    const Case cases[] = {{TRUE, 10, 10}, {TRUE, 300, 300}, {TRUE, 400, 400}, {FALSE, 300, 1}};
+    for (const Case& c : cases) {
+        device_->SetRenderState(D3DRS_POINTSPRITEENABLE, c.sprites);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        // The centre on a pixel corner, so that the square covers whole pixels.
+        draw(effect, 1, D3DPT_POINTLIST, {{0, 0, 0.5f, c.size, 0xFFFFFFFF}});
+        std::pair<int, int> span = coveredSpan(240, 0xFF000000);
+        EXPECT_EQ(span.second, c.expectedWidth) << "size " << c.size << (c.sprites ? "" : " without sprites");
+        if (c.expectedWidth > 1) {
+            EXPECT_EQ(span.first, 320 - c.expectedWidth / 2);
+        }
+    }
+    // A sprite whose centre is off the left edge still shows its right half.
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    draw(effect, 1, D3DPT_POINTLIST, {{-1.25f, 0, 0.5f, 300, 0xFFFFFFFF}});
+    std::pair<int, int> span = coveredSpan(240, 0xFF000000);
+    EXPECT_EQ(span.first, 0);
+    EXPECT_EQ(span.second, 150 - 80);
+}
+
+TEST_F(DeviceTest, AntialiasedLinesBlendTheirEdges) {
+    // A shallow diagonal: aliased it has only full pixels, antialiased it has
+    // partly covered ones.
+    const std::vector<Vertex> line = {{-0.9f, -0.3f, 0.5f, 1, 0xFFFFFFFF}, {0.9f, 0.4f, 0.5f, 1, 0xFFFFFFFF}};
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    struct Case {
+        UINT pass;
+        DWORD antialiased;
+        bool smoothed;
+    };
+    // Pass 0 has two outputs, which the software renderer cannot smooth
+    // lines for: its lines stay sharp rather than crash the driver.
+    const Case cases[] = {{2, FALSE, false}, {2, TRUE, true}, {0, TRUE, false}};
+    for (const Case& c : cases) {
+        DWORD antialiased = c.antialiased;
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        ASSERT_EQ(effect_->BeginPass(c.pass), D3D_OK);
+        device_->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, antialiased);
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, line.data(), sizeof(Vertex)), D3D_OK);
+        device_->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, FALSE);
+        effect_->EndPass();
+        int full = 0;
+        int partial = 0;
+        for (std::uint32_t p : backBuffer()) {
+            int red = static_cast<int>((p >> 16) & 0xFF);
+            full += red == 255;
+            partial += red > 0 && red < 255;
+        }
+        if (c.smoothed) {
+            EXPECT_GT(partial, 40) << "antialiased line, pass " << c.pass;
+        } else {
+            EXPECT_EQ(partial, 0) << "aliased line, pass " << c.pass;
+            EXPECT_GE(full, 56) << "aliased line, pass " << c.pass;
+        }
+    }
+}
+
+TEST_F(DeviceTest, ClearFillsTheFloatTargetWithTheClearColoursRed) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_EQ(device_->SetRenderTarget(1, surface), D3D_OK);
+    surface->Release();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0), D3D_OK);
+    device_->SetRenderTarget(1, nullptr);
+    std::vector<float> values = floats(texture);
+    ASSERT_EQ(values.size(), 64u * 64u);
+    EXPECT_FLOAT_EQ(values.front(), 64.0f / 255.0f);
+    EXPECT_FLOAT_EQ(values.back(), 64.0f / 255.0f);
+    EXPECT_EQ(hex(pixel(0, 0)), hex(0xFF404040));
+    // Unbound, the float target is no longer cleared.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_FLOAT_EQ(floats(texture)[100], 64.0f / 255.0f);
+    texture->Release();
+}
+
+TEST_F(DeviceTest, ClearRectanglesCountFromTheTopLeft) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    const D3DRECT rect = {4, 2, 10, 6};
+    EXPECT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(hex(pixel(4, 2)), hex(0xFF00FF00));
+    EXPECT_EQ(hex(pixel(9, 5)), hex(0xFF00FF00));
+    EXPECT_EQ(hex(pixel(10, 5)), hex(0xFF000000));
+    EXPECT_EQ(hex(pixel(4, 6)), hex(0xFF000000));
+    EXPECT_EQ(hex(pixel(3, 1)), hex(0xFF000000));
+    // After a rectangle clear, a full clear is full again.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+    EXPECT_EQ(hex(pixel(63, 63)), hex(0xFF0000FF));
+    EXPECT_EQ(device_->Clear(2, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->Clear(0, nullptr, 0x4, 0, 1.0f, 0), D3DERR_INVALIDCALL) << "there is no stencil";
+}
+
+TEST_F(DeviceTest, OnePassWritesBothTargetsAndOnlyTargetZeroBlends) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    device_->SetRenderTarget(1, surface);
+    surface->Release();
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF404040, 1.0f, 0);
+    // Left half: w = 37.5 opaque red; right half: w = 123.25 blended at half alpha.
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP,
+         {{-1, 1, 0.5f, 37.5f, 0xFFFF0000},
+          {0, 1, 0.5f, 37.5f, 0xFFFF0000},
+          {-1, -1, 0.5f, 37.5f, 0xFFFF0000},
+          {0, -1, 0.5f, 37.5f, 0xFFFF0000}});
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP,
+         {{0, 1, 0.5f, 123.25f, 0x80FFFFFF},
+          {1, 1, 0.5f, 123.25f, 0x80FFFFFF},
+          {0, -1, 0.5f, 123.25f, 0x80FFFFFF},
+          {1, -1, 0.5f, 123.25f, 0x80FFFFFF}});
+    device_->SetRenderTarget(1, nullptr);
+    std::vector<float> values = floats(texture);
+    EXPECT_FLOAT_EQ(values[10 * 64 + 5], 37.5f);
+    EXPECT_FLOAT_EQ(values[10 * 64 + 50], 123.25f) << "target 1 takes the shader's value unblended";
+    EXPECT_EQ(hex(pixel(5, 10)), hex(0xFFFF0000));
+    EXPECT_NEAR(static_cast<int>(pixel(50, 10) & 0xFF), 0x40 + (0xFF - 0x40) / 2, 1);
+    texture->Release();
+}
+
+TEST_F(DeviceTest, TexturesStayAliveWhileBoundAsTargets) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    device_->SetRenderTarget(1, surface);
+    EXPECT_EQ(surface->Release(), 1u) << "the surface shares the texture's count";
+    EXPECT_EQ(texture->Release(), 0u);
+    // The device still draws into it, and lets it go when unbound.
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+    draw(effect_, 0, D3DPT_TRIANGLESTRIP, quad(0xFFFFFFFF));
+    EXPECT_EQ(device_->SetRenderTarget(1, nullptr), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0), D3D_OK);
+}
+
+TEST_F(DeviceTest, ABoundTargetIsReleasedWithTheDevice) {
+    IDirect3DTexture9* texture = nullptr;
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    texture->GetSurfaceLevel(0, &surface);
+    device_->SetRenderTarget(1, surface);
+    surface->Release();
+    texture->Release();
+    // TearDown releases the device with the texture still bound: it must
+    // reach zero references and free the texture without a crash.
+}
+
+TEST_F(DeviceTest, RenderTargetsAreValidated) {
+    IDirect3DTexture9* small = nullptr;
+    ASSERT_EQ(device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &small,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(small->GetSurfaceLevel(0, &surface), D3D_OK);
+    EXPECT_EQ(device_->SetRenderTarget(1, surface), D3DERR_INVALIDCALL) << "size differs from the back buffer";
+    EXPECT_EQ(device_->SetRenderTarget(0, surface), D3DERR_INVALIDCALL) << "target 0 is the back buffer";
+    EXPECT_EQ(device_->SetRenderTarget(4, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->SetRenderTarget(1, nullptr), D3D_OK);
+    IDirect3DSurface9* level1 = reinterpret_cast<IDirect3DSurface9*>(1);
+    EXPECT_EQ(small->GetSurfaceLevel(1, &level1), D3DERR_INVALIDCALL);
+    EXPECT_EQ(level1, nullptr);
+    surface->Release();
+    small->Release();
+}
+
+TEST_F(DeviceTest, CreateTextureOffersRenderTargetsOfKnownFormatsOnly) {
+    struct Case {
+        const char* name;
+        UINT width, height, levels;
+        DWORD usage;
+        D3DFORMAT format;
+        HRESULT expected;
+    };
+    const Case cases[] = {
+        {"float target", 640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3D_OK},
+        {"colour target", 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3D_OK},
+        {"depth format", 16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_D16, D3DERR_NOTAVAILABLE},
+        {"not a render target", 16, 16, 1, 0, D3DFMT_R32F, D3DERR_INVALIDCALL},
+        {"mipmap chain", 16, 16, 0, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DERR_INVALIDCALL},
+        {"zero width", 0, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DERR_INVALIDCALL},
+        {"too large", 1u << 20, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DERR_NOTAVAILABLE},
+    };
+    for (const Case& c : cases) {
+        IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
+        EXPECT_EQ(device_->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_DEFAULT, &texture,
+                                         nullptr),
+                  c.expected)
+            << c.name;
+        if (c.expected == D3D_OK) {
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->Release(), 0u);
+        } else {
+            EXPECT_EQ(texture, nullptr) << c.name;
+        }
+    }
+}
+
+TEST_F(DeviceTest, VertexDeclarationsAreValidated) {
+    struct Case {
+        const char* name;
+        D3DVERTEXELEMENT9 elements[3];
+        bool valid;
+    };
+    const D3DVERTEXELEMENT9 position = kSceneElements[0];
+    const D3DVERTEXELEMENT9 color = kSceneElements[1];
+    const D3DVERTEXELEMENT9 end = D3DDECL_END();
+    D3DVERTEXELEMENT9 stream1 = position;
+    stream1.Stream = 1;
+    D3DVERTEXELEMENT9 secondPosition = position;
+    secondPosition.UsageIndex = 1;
+    D3DVERTEXELEMENT9 oddOffset = color;
+    oddOffset.Offset = 17;
+    D3DVERTEXELEMENT9 unknownType = color;
+    unknownType.Type = 9;
+    const Case cases[] = {
+        {"scene vertex", {position, color, end}, true},
+        {"position only", {position, end, end}, true},
+        {"empty", {end, end, end}, false},
+        {"two positions", {position, position, end}, false},
+        {"second stream", {stream1, end, end}, false},
+        {"usage index 1", {secondPosition, end, end}, false},
+        {"unaligned offset", {position, oddOffset, end}, false},
+        {"unknown type", {position, unknownType, end}, false},
+    };
+    for (const Case& c : cases) {
+        IDirect3DVertexDeclaration9* declaration = nullptr;
+        HRESULT result = device_->CreateVertexDeclaration(c.elements, &declaration);
+        EXPECT_EQ(result == D3D_OK, c.valid) << c.name;
+        EXPECT_EQ(declaration != nullptr, c.valid) << c.name;
+        if (declaration != nullptr) {
+            declaration->Release();
+        }
+    }
+}
+
+TEST_F(DeviceTest, DrawsThatCannotBeMadeAreRefusedWithoutDrawing) {
+    const std::vector<Vertex> strip = quad(0xFFFFFFFF);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(effect_->BeginPass(0), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, nullptr, 20), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 16), D3DERR_INVALIDCALL)
+        << "stride shorter than the declaration";
+    EXPECT_EQ(device_->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(4), 1, strip.data(), 20), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, strip.data(), 20), D3D_OK);
+    device_->SetVertexDeclaration(nullptr);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 20), D3DERR_INVALIDCALL);
+    device_->SetVertexDeclaration(declaration_);
+    effect_->EndPass();
+    // Pass 1's geometry stage takes points only.
+    ASSERT_EQ(effect_->BeginPass(1), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 20), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, strip.data(), 20), D3DERR_INVALIDCALL);
+    effect_->EndPass();
+    EXPECT_EQ(hex(pixel(32, 32)), hex(0xFF000000));
+}
+
+TEST_F(DeviceTest, StreamsManyDrawsThroughOneBuffer) {
+    // Far more data than the streaming buffer holds at once: it is orphaned
+    // and reused, and every draw still shows its own vertices.
+    std::vector<Vertex> points(4096);
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
+    for (int round = 0; round < 40; ++round) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        D3DCOLOR color = 0xFF000000 | static_cast<D3DCOLOR>(round * 6 + 10);
+        for (Vertex& v : points) {
+            v = {(2.0f * 20.5f / 64.0f) - 1.0f, 1.0f - (2.0f * 30.5f / 64.0f), 0.5f, 1.0f, color};
+        }
+        draw(effect_, 1, D3DPT_POINTLIST, points);
+        ASSERT_EQ(hex(pixel(20, 30)), hex(color)) << "round " << round;
+    }
+    // A draw larger than the buffer grows it.
+    std::vector<Vertex> many(200000, {0, 0, 0.5f, 1.0f, 0xFF00FF00});
+    draw(effect_, 1, D3DPT_POINTLIST, many);
+}
+
+TEST_F(DeviceTest, ScenesPairAndPresentShowsTheWholeBackBuffer) {
+    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3DERR_INVALIDCALL);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF204080, 1.0f, 0);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const RECT rect = {0, 0, 4, 4};
+    EXPECT_EQ(device_->Present(&rect, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    // A resized window is filled all the same.
+    SDL_SetWindowSize(window_, 300, 50);
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+}
+
+}  // namespace
+}  // namespace gltest
