@@ -10,6 +10,8 @@ packages=(
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth x11-utils xdotool imagemagick
   fonts-ipafont-gothic
+  # X core fonts with JIS X 0208 glyphs: the X11 message boxes draw Japanese with them
+  xfonts-base
 )
 
 missing=()

@@ -72,16 +72,28 @@ void destroyOrDefer(SDL_Window* window) {
     }
 }
 
+// SDL falls back to drivers that show nothing (an offscreen one) when no
+// display is reachable; unless asked for by name, that counts as no display.
+bool isUsableDriver(const char* driver) {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return true;
+    }
+    return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
+}
+
 }  // namespace
 
 bool ensureVideo() {
     if (g_video == VideoState::NotStarted) {
+        g_video = VideoState::Failed;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            g_video = VideoState::Ready;
-            // Keys arrive as key messages only; no input method is wanted.
-            SDL_StopTextInput();
-        } else {
-            g_video = VideoState::Failed;
+            if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
+                g_video = VideoState::Ready;
+                // Keys arrive as key messages only; no input method is wanted.
+                SDL_StopTextInput();
+            } else {
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            }
         }
     }
     return g_video == VideoState::Ready;

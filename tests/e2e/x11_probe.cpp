@@ -1,0 +1,189 @@
+#include "tests/e2e/x11_probe.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <cstdio>
+#include <thread>
+
+namespace xprobe {
+namespace {
+
+// X errors (a window vanishing while it is inspected) are expected here and
+// must not end the test process.
+int ignoreErrors(Display*, XErrorEvent*) {
+    return 0;
+}
+
+std::string readStringProperty(Display* display, Window window, Atom property, Atom type) {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, window, property, 0, 4096, False, type, &actualType, &actualFormat, &count,
+                           &remaining, &data) != Success) {
+        return std::string();
+    }
+    std::string value;
+    if (data != nullptr && actualFormat == 8) {
+        value.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return value;
+}
+
+void collect(Display* display, Window parent, std::vector<XWindow>* out) {
+    Window root = 0;
+    Window parentOfParent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &parentOfParent, &children, &count)) {
+        return;
+    }
+    for (unsigned int i = 0; i < count; ++i) {
+        out->push_back(children[i]);
+        collect(display, children[i], out);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+}
+
+}  // namespace
+
+Image::Pixel Image::at(int x, int y) const {
+    const std::size_t offset = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 3;
+    return Pixel{rgb[offset], rgb[offset + 1], rgb[offset + 2]};
+}
+
+bool Image::savePpm(const std::string& path) const {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+    const bool written = std::fwrite(rgb.data(), 1, rgb.size(), file) == rgb.size();
+    return std::fclose(file) == 0 && written;
+}
+
+Probe::Probe() : display_(XOpenDisplay(nullptr)) {
+    XSetErrorHandler(ignoreErrors);
+}
+
+Probe::~Probe() {
+    if (display_ != nullptr) {
+        XCloseDisplay(display_);
+    }
+}
+
+std::string Probe::title(XWindow window) const {
+    const Atom netName = XInternAtom(display_, "_NET_WM_NAME", False);
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    std::string name = readStringProperty(display_, window, netName, utf8);
+    if (name.empty()) {
+        name = readStringProperty(display_, window, XA_WM_NAME, AnyPropertyType);
+    }
+    return name;
+}
+
+std::vector<XWindow> Probe::windowsTitled(const std::string& utf8Title) const {
+    std::vector<XWindow> all;
+    collect(display_, DefaultRootWindow(display_), &all);
+    std::vector<XWindow> matching;
+    for (Window window : all) {
+        if (title(window) == utf8Title) {
+            matching.push_back(window);
+        }
+    }
+    return matching;
+}
+
+WindowState Probe::state(XWindow window) const {
+    WindowState result;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display_, window, &attributes)) {
+        return result;
+    }
+    result.exists = true;
+    result.viewable = attributes.map_state == IsViewable;
+    result.width = attributes.width;
+    result.height = attributes.height;
+    Window child = 0;
+    XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &result.x, &result.y, &child);
+    return result;
+}
+
+Image Probe::capture(XWindow window) const {
+    Image image;
+    const WindowState current = state(window);
+    if (!current.viewable) {
+        return image;
+    }
+    XImage* pixels = XGetImage(display_, window, 0, 0, static_cast<unsigned>(current.width),
+                               static_cast<unsigned>(current.height), AllPlanes, ZPixmap);
+    if (pixels == nullptr) {
+        return image;
+    }
+    image.width = current.width;
+    image.height = current.height;
+    image.rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+    std::size_t offset = 0;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const unsigned long pixel = XGetPixel(pixels, x, y);
+            image.rgb[offset++] = static_cast<std::uint8_t>((pixel & pixels->red_mask) >> 16);
+            image.rgb[offset++] = static_cast<std::uint8_t>((pixel & pixels->green_mask) >> 8);
+            image.rgb[offset++] = static_cast<std::uint8_t>(pixel & pixels->blue_mask);
+        }
+    }
+    XDestroyImage(pixels);
+    return image;
+}
+
+void Probe::sendKey(XWindow window, const char* keyName, bool withAlt) const {
+    const Window root = DefaultRootWindow(display_);
+    unsigned int state = 0;
+    auto send = [&](const char* name, int type) {
+        XKeyEvent event = {};
+        event.type = type;
+        event.display = display_;
+        event.window = window;
+        event.root = root;
+        event.subwindow = None;
+        event.time = CurrentTime;
+        event.same_screen = True;
+        event.state = state;
+        event.keycode = XKeysymToKeycode(display_, XStringToKeysym(name));
+        XSendEvent(display_, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
+                   reinterpret_cast<XEvent*>(&event));
+    };
+    if (withAlt) {
+        send("Alt_L", KeyPress);
+        state |= Mod1Mask;
+    }
+    send(keyName, KeyPress);
+    send(keyName, KeyRelease);
+    if (withAlt) {
+        send("Alt_L", KeyRelease);
+    }
+    XFlush(display_);
+}
+
+bool pollUntil(const std::function<bool()>& check, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        if (check()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace xprobe

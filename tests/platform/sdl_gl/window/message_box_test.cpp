@@ -1,0 +1,142 @@
+// Message boxes on the display: the box appears with its caption (or the
+// default one), owned by a hidden window or by none, and Return closes it.
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/x11_probe.h"
+#include "tests/platform/sdl_gl/window/test_window.h"
+
+namespace windowtest {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits on its own X connection for a viewable box titled title, keeps a
+// capture of it, and presses Return on it.
+class BoxCloser {
+public:
+    explicit BoxCloser(std::string title)
+        : title_(std::move(title)), thread_([this] { run(); }) {}
+    ~BoxCloser() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    void join() { thread_.join(); }
+    bool found() const { return found_; }
+    const xprobe::Image& capture() const { return capture_; }
+    // Pixels of the box that differ from its background: text and button.
+    int inkPixels() const { return ink(capture_); }
+
+private:
+    void run() {
+        xprobe::Probe probe;
+        if (!probe.connected()) {
+            return;
+        }
+        xprobe::XWindow box = 0;
+        found_ = xprobe::pollUntil(
+            [&] {
+                for (xprobe::XWindow window : probe.windowsTitled(title_)) {
+                    if (probe.state(window).viewable) {
+                        box = window;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            20s);
+        if (!found_) {
+            return;
+        }
+        // The box draws its text once it is exposed; wait until it has.
+        xprobe::pollUntil(
+            [&] {
+                capture_ = probe.capture(box);
+                return hasText(capture_);
+            },
+            5s);
+        probe.sendKey(box, "Return");
+    }
+
+    // Text and button are drawn once the box is exposed.
+    static bool hasText(const xprobe::Image& image) { return ink(image) > 200; }
+
+    static int ink(const xprobe::Image& image) {
+        if (image.rgb.empty()) {
+            return 0;
+        }
+        const xprobe::Image::Pixel background = image.at(0, 0);
+        int differing = 0;
+        for (int y = 0; y < image.height; ++y) {
+            for (int x = 0; x < image.width; ++x) {
+                const xprobe::Image::Pixel pixel = image.at(x, y);
+                differing += pixel.r != background.r || pixel.g != background.g || pixel.b != background.b;
+            }
+        }
+        return differing;
+    }
+
+    std::string title_;
+    std::atomic<bool> found_{false};
+    xprobe::Image capture_;
+    std::thread thread_;
+};
+
+class MessageBoxTest : public WindowLayerTest {};
+
+struct BoxCase {
+    const char* name;
+    bool hiddenOwner;
+    const char* caption;        // CP932, or null
+    const char* expectedTitle;  // UTF-8
+};
+
+class MessageBoxOnDisplayTest : public MessageBoxTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(MessageBoxOnDisplayTest, BoxShowsAndReturnDismissesIt) {
+    const BoxCase& box = GetParam();
+    HWND owner = nullptr;
+    if (box.hiddenOwner) {
+        owner = createWindow();
+        ASSERT_NE(owner, nullptr);
+    }
+    BoxCloser closer(box.expectedTitle);
+    const int result = MessageBoxA(owner, "Render初期化エラー", box.caption, MB_OK);
+    closer.join();
+    EXPECT_TRUE(closer.found()) << "no box titled " << box.expectedTitle;
+    EXPECT_EQ(result, IDOK);
+    // Kept for looking at the box's Japanese text.
+    closer.capture().savePpm(std::string("message_box_") + box.name + ".ppm");
+    if (owner != nullptr) {
+        EXPECT_FALSE(SDL_GetWindowFlags(sdlWindowOf(owner)) & SDL_WINDOW_SHOWN);  // the owner stays hidden
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, MessageBoxOnDisplayTest,
+    ::testing::Values(BoxCase{"HiddenOwnerWithCaption", true, "シェーダーコンパイルエラー", u8"シェーダーコンパイルエラー"},
+                      BoxCase{"HiddenOwnerDefaultCaption", true, nullptr, u8"Error"},
+                      BoxCase{"NoOwnerDefaultCaption", false, nullptr, u8"Error"}),
+    [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
+
+// The Japanese glyphs must be drawn, not dropped: that needs a UTF-8 locale
+// and X fonts with JIS X 0208 glyphs, and fails silently without either.
+TEST_F(MessageBoxTest, JapaneseTextIsDrawn) {
+    auto inkOf = [](const char* text) {
+        BoxCloser closer(u8"Error");
+        MessageBoxA(nullptr, text, nullptr, MB_OK);
+        closer.join();
+        EXPECT_TRUE(closer.found());
+        return closer.inkPixels();
+    };
+    const int latinOnly = inkOf("Render");
+    const int withJapanese = inkOf("Render初期化エラー");
+    // Six glyphs of 16 pixels or so: well over a hundred more pixels of ink.
+    EXPECT_GT(withJapanese - latinOnly, 150) << "ink " << latinOnly << " against " << withJapanese;
+}
+
+}  // namespace
+}  // namespace windowtest

@@ -1,0 +1,94 @@
+// The window layer where no display can be opened: message boxes become
+// lines on standard error and return at once, windows cannot be made, and
+// the queue neither waits nor breaks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/win32_api.h"
+
+namespace {
+
+class NoDisplayTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+};
+
+// Runs body with standard error going to a file, and returns what it wrote.
+template <typename Body>
+std::string standardErrorOf(Body body) {
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    char buffer[512];
+    size_t count;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
+        text.append(buffer, count);
+    }
+    std::fclose(capture);
+    return text;
+}
+
+struct BoxCase {
+    const char* name;
+    const char* text;     // CP932
+    const char* caption;  // CP932, or null
+    const char* line;     // UTF-8
+};
+
+class NoDisplayBoxTest : public NoDisplayTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(NoDisplayBoxTest, BoxTextGoesToStandardError) {
+    int result = 0;
+    const std::string written = standardErrorOf(
+        [&] { result = MessageBoxA(nullptr, GetParam().text, GetParam().caption, MB_OK); });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_NE(written.find(GetParam().line), std::string::npos) << written;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, NoDisplayBoxTest,
+    ::testing::Values(BoxCase{"DefaultCaption", "ウィンドウの作成に失敗.", nullptr,
+                              u8"Vandreth: Error: ウィンドウの作成に失敗.\n"},
+                      BoxCase{"JapaneseCaption", "Direct3Dデバイスを初期化できませんでした.", "エラー",
+                              u8"Vandreth: エラー: Direct3Dデバイスを初期化できませんでした.\n"},
+                      BoxCase{"InvalidBytes", "bad \x81", "\xFF", u8"Vandreth: \uFFFD: bad \uFFFD\n"},
+                      BoxCase{"NullText", nullptr, nullptr, u8"Vandreth: Error: \n"}),
+    [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
+
+TEST_F(NoDisplayTest, NoWindowAndNoScreenButTheQueueWorks) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "noDisplayClass";
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), 0);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 0);
+    EXPECT_EQ(CreateWindowExA(0, "noDisplayClass", "Vandreth", WS_OVERLAPPEDWINDOW, 0, 0, 656, 519, nullptr, nullptr,
+                              nullptr, nullptr),
+              nullptr);
+
+    MSG msg = {};
+    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+    // Nothing could ever arrive, so waiting is refused instead of hanging.
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), -1);
+    PostQuitMessage(0);
+    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_TRUE(UnregisterClassA("noDisplayClass", nullptr));
+}
+
+}  // namespace
