@@ -9,6 +9,7 @@
 
 #include "platform/sdl_gl/gl_check.h"
 #include "platform/sdl_gl/gl_device.h"
+#include "platform/sdl_gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
 
 namespace glplatform {
@@ -261,6 +262,9 @@ HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_P
     } else {
         return D3DERR_INVALIDCALL;
     }
+    if (std::optional<int> forced = swapIntervalOverride()) {
+        swapInterval = *forced;
+    }
     if (parameters.Windowed && parameters.FullScreen_RefreshRateInHz != 0) {
         return D3DERR_INVALIDCALL;
     }
@@ -382,7 +386,6 @@ bool GlDevice::createObjects(bool depthBuffer) {
     vertexBufferSize_ = kInitialStreamSize;
 
     // Fixed state where GL's defaults differ from Direct3D's.
-    glDepthFunc(GL_LEQUAL);
     glDisable(GL_DITHER);
     for (GLuint buffer = 1; buffer < kMaxRenderTargets; ++buffer) {
         glDisablei(GL_BLEND, buffer);

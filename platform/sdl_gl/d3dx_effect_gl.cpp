@@ -54,6 +54,7 @@ struct ParameterSlot {
 
 struct PassData : GlPassProgram {
     std::vector<GLint> locations;  // per parameter slot; -1 when the pass does not use it
+    std::vector<effectfile::StateSetting> states;
 };
 
 struct TechniqueData {
@@ -283,6 +284,11 @@ public:
             return D3DERR_INVALIDCALL;
         }
         PassData& data = passes[pass];
+        // The pass's own states override what the caller set; like the
+        // caller's, they are not restored afterwards.
+        for (const effectfile::StateSetting& state : data.states) {
+            device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state.state), state.value);
+        }
         device_.usePassProgram(&data);
         upload(data);
         activePass_ = static_cast<int>(pass);
@@ -437,6 +443,7 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
             const std::string passName = "technique " + technique.name + ", pass " + std::to_string(p);
             data.passes.emplace_back();
             PassData& passData = data.passes.back();
+            passData.states = pass.states;
             passData.program = glCreateProgram();
 
             GLuint shaders[effectfile::kStageKinds] = {};

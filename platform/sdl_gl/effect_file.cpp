@@ -134,6 +134,34 @@ bool parseType(std::string_view word, ParameterType& type) {
     return true;
 }
 
+struct Named {
+    const char* name;
+    unsigned value;
+};
+
+constexpr Named kBooleans[] = {{"FALSE", 0}, {"TRUE", 1}, {nullptr, 0}};
+constexpr Named kComparisons[] = {{"NEVER", 1},   {"LESS", 2},     {"EQUAL", 3},        {"LESSEQUAL", 4},
+                                  {"GREATER", 5}, {"NOTEQUAL", 6}, {"GREATEREQUAL", 7}, {"ALWAYS", 8},
+                                  {nullptr, 0}};
+constexpr Named kBlendFactors[] = {{"ZERO", 1},         {"ONE", 2},         {"SRCCOLOR", 3},  {"INVSRCCOLOR", 4},
+                                   {"SRCALPHA", 5},     {"INVSRCALPHA", 6}, {"DESTALPHA", 7}, {"INVDESTALPHA", 8},
+                                   {"DESTCOLOR", 9},    {"INVDESTCOLOR", 10}, {nullptr, 0}};
+constexpr Named kBlendOperations[] = {{"ADD", 1}, {"SUBTRACT", 2}, {"REVSUBTRACT", 3}, {"MIN", 4}, {"MAX", 5},
+                                      {nullptr, 0}};
+constexpr Named kCullModes[] = {{"NONE", 1}, {"CW", 2}, {"CCW", 3}, {nullptr, 0}};
+
+struct StateName {
+    const char* name;
+    unsigned state;  // Direct3D's render state number
+    const Named* values;
+};
+
+constexpr StateName kStateNames[] = {
+    {"ZENABLE", 7, kBooleans},         {"ZWRITEENABLE", 14, kBooleans}, {"SRCBLEND", 19, kBlendFactors},
+    {"DESTBLEND", 20, kBlendFactors},  {"CULLMODE", 22, kCullModes},    {"ZFUNC", 23, kComparisons},
+    {"ALPHABLENDENABLE", 27, kBooleans}, {"BLENDOP", 171, kBlendOperations},
+};
+
 class Parser {
 public:
     Parser(Effect& effect, Error& error) : effect_(effect), error_(error) {}
@@ -305,6 +333,27 @@ bool Parser::directive(int line, const std::vector<std::string_view>& words) {
         pass_ = &technique_->passes.back();
         pass_->line = line;
         return true;
+    }
+    if (name == "state") {
+        if (!expectArguments(line, words, 2)) {
+            return false;
+        }
+        if (pass_ == nullptr) {
+            return fail(line, "@state outside a pass");
+        }
+        for (const StateName& state : kStateNames) {
+            if (words[1] != state.name) {
+                continue;
+            }
+            for (const Named* value = state.values; value->name != nullptr; ++value) {
+                if (words[2] == value->name) {
+                    pass_->states.push_back({state.state, value->value, line});
+                    return true;
+                }
+            }
+            return fail(line, "bad value \"" + std::string(words[2]) + "\" for " + state.name);
+        }
+        return fail(line, "unknown render state \"" + std::string(words[1]) + "\"");
     }
     if (name == "vertex" || name == "geometry" || name == "fragment") {
         if (!expectArguments(line, words, 0)) {

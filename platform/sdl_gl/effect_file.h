@@ -14,8 +14,15 @@
 //   @vertex                        GLSL of the pass's vertex stage (required)
 //   @geometry                      GLSL of its geometry stage (optional)
 //   @fragment                      GLSL of its fragment stage (required)
+//   @state ZFUNC GREATEREQUAL      a render state the pass sets when it begins
 //   @end                           last line: a file without it is truncated
 //
+// States: ZENABLE, ZWRITEENABLE, ALPHABLENDENABLE (TRUE, FALSE), ZFUNC
+// (NEVER, LESS, EQUAL, LESSEQUAL, GREATER, NOTEQUAL, GREATEREQUAL, ALWAYS),
+// SRCBLEND, DESTBLEND (ZERO, ONE, SRCCOLOR, INVSRCCOLOR, SRCALPHA,
+// INVSRCALPHA, DESTALPHA, INVDESTALPHA, DESTCOLOR, INVDESTCOLOR), BLENDOP
+// (ADD, SUBTRACT, REVSUBTRACT, MIN, MAX) and CULLMODE (NONE, CW, CCW), with
+// Direct3D's meanings; they stay set after the pass.
 // Parameters and @common come before the first technique. A stage's GLSL has
 // no #version line: the loader prepends "#version 330 core", one uniform per
 // parameter, the device's built-in uniforms and the common block.
@@ -48,9 +55,17 @@ struct Source {
     int firstLine = 0;  // file line of the block's first GLSL line
 };
 
+// A render state as Direct3D numbers it, and its value.
+struct StateSetting {
+    unsigned state;
+    unsigned value;
+    int line;
+};
+
 struct Pass {
     int line = 0;
     Source stages[kStageKinds];
+    std::vector<StateSetting> states;  // in file order
 
     const Source& stage(StageKind kind) const { return stages[static_cast<int>(kind)]; }
 };

@@ -8,6 +8,11 @@
 
 namespace glplatform {
 
+// The depth comparison: the system never sets it, but effect passes may
+// (Direct3D's D3DRS_ZFUNC with D3DCMP_NEVER = 1 ... D3DCMP_ALWAYS = 8).
+constexpr D3DRENDERSTATETYPE kRenderStateZFunc = static_cast<D3DRENDERSTATETYPE>(23);
+constexpr DWORD kCompareLessEqual = 4;
+
 class RenderStates {
 public:
     // depthBuffer: whether the device has a depth buffer, which decides the
@@ -28,7 +33,7 @@ public:
     // Marks every state as changed, for a context whose GL state is unknown.
     void invalidate();
 
-    static constexpr int kSlotCount = 10;
+    static constexpr int kSlotCount = 11;
 
 private:
     DWORD values_[kSlotCount];

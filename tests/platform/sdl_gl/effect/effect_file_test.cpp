@@ -20,6 +20,7 @@ const char* const kGood = R"(@effect 1
 const float k = 1.0;
 @technique TFirst
 @pass 0
+@state ZFUNC GREATEREQUAL
 @vertex
 void main() { gl_Position = vec4(k); }
 @fragment
@@ -59,7 +60,12 @@ TEST(EffectFileTest, AGoodFileGivesItsParametersTechniquesPassesAndLines) {
     const Technique& first = effect.techniques[0];
     EXPECT_EQ(first.name, "TFirst");
     ASSERT_EQ(first.passes.size(), 2u);
-    EXPECT_EQ(first.passes[0].stage(StageKind::Vertex).firstLine, 11);
+    EXPECT_EQ(first.passes[0].stage(StageKind::Vertex).firstLine, 12);
+    ASSERT_EQ(first.passes[0].states.size(), 1u);
+    EXPECT_EQ(first.passes[0].states[0].state, 23u);
+    EXPECT_EQ(first.passes[0].states[0].value, 7u);
+    EXPECT_EQ(first.passes[0].states[0].line, 10);
+    EXPECT_TRUE(first.passes[1].states.empty());
     EXPECT_EQ(first.passes[0].stage(StageKind::Vertex).text, "void main() { gl_Position = vec4(k); }\n");
     EXPECT_EQ(first.passes[0].stage(StageKind::Fragment).text, "out vec4 c;\nvoid main() { c = vec4(1.0); }\n");
     EXPECT_FALSE(first.passes[0].stage(StageKind::Geometry).present);
@@ -114,31 +120,35 @@ TEST(EffectFileTest, EveryFaultIsReportedWithItsLine) {
         {"no header", "@technique T\n", 1, "not an effect file"},
         {"text before the header", "void main() {}\n", 1, "not an effect file"},
         {"other version", "@effect 2\n", 1, "version"},
-        {"truncated", withoutEnd(), 27, "truncated"},
+        {"truncated", withoutEnd(), 28, "truncated"},
         {"truncated inside a stage", std::string(kGood).substr(0, 260), 14, "truncated"},
         {"no technique", "@effect 1\n@parameter vec4 v\n@end\n", 3, "no technique"},
         {"technique without passes", "@effect 1\n@technique T\n@end\n", 2, "has no passes"},
-        {"missing pass", replaced("@pass 1", "@pass 2"), 15, "expected pass 1"},
-        {"pass not a number", replaced("@pass 1", "@pass one"), 15, "expected pass 1"},
+        {"missing pass", replaced("@pass 1", "@pass 2"), 16, "expected pass 1"},
+        {"pass not a number", replaced("@pass 1", "@pass one"), 16, "expected pass 1"},
         {"missing fragment stage", replaced("@fragment\nout vec4 c;", "out vec4 c;"), 9, "no @fragment stage"},
-        {"missing vertex stage", replaced("@vertex\nvoid main() {}\n@geometry", "@geometry"), 15,
+        {"missing vertex stage", replaced("@vertex\nvoid main() {}\n@geometry", "@geometry"), 16,
          "no @vertex stage"},
-        {"two vertex stages", replaced("@fragment\nout vec4 c;", "@vertex\nout vec4 c;"), 12, "two @vertex"},
+        {"two vertex stages", replaced("@fragment\nout vec4 c;", "@vertex\nout vec4 c;"), 13, "two @vertex"},
         {"unknown directive", replaced("@common", "@shared"), 6, "unknown directive \"@shared\""},
         {"unknown type", replaced("vec4 eyePosition", "float3 eyePosition"), 4, "unknown parameter type"},
         {"bad name", replaced("vec4 eyePosition", "vec4 eye-position"), 4, "bad parameter name"},
         {"reserved name", replaced("vec4 eyePosition", "vec4 gl_Eye"), 4, "reserved prefix"},
         {"duplicate parameter", replaced("vec4 eyePosition", "vec4 matWorldViewProj"), 4, "declared twice"},
-        {"duplicate technique", replaced("TSecond", "TFirst"), 22, "declared twice"},
+        {"duplicate technique", replaced("TSecond", "TFirst"), 23, "declared twice"},
         {"missing argument", replaced("@technique TFirst", "@technique"), 8, "takes 1 argument"},
         {"extra argument", replaced("@common", "@common now"), 6, "takes 0 arguments"},
         {"stage outside a pass", "@effect 1\n@vertex\n", 2, "outside a pass"},
         {"pass outside a technique", "@effect 1\n@pass 0\n", 2, "outside a technique"},
         {"parameter after techniques", replaced("@technique TSecond", "@parameter vec4 late\n@technique TSecond"),
-         22, "before the first @technique"},
+         23, "before the first @technique"},
         {"text outside a block", "@effect 1\nfloat x;\n", 2, "outside a block"},
-        {"text after the end", std::string(kGood) + "more\n", 29, "after @end"},
+        {"text after the end", std::string(kGood) + "more\n", 30, "after @end"},
         {"empty directive", replaced("@common", "@"), 6, "empty directive"},
+        {"unknown state", replaced("ZFUNC GREATEREQUAL", "FOGENABLE TRUE"), 10, "unknown render state"},
+        {"bad state value", replaced("ZFUNC GREATEREQUAL", "ZFUNC SRCALPHA"), 10, "bad value \"SRCALPHA\" for ZFUNC"},
+        {"state without value", replaced("ZFUNC GREATEREQUAL", "ZFUNC"), 10, "takes 2 arguments"},
+        {"state outside a pass", replaced("@common", "@state ZENABLE TRUE"), 6, "outside a pass"},
     };
     for (const BadCase& c : cases) {
         Effect effect;

@@ -171,6 +171,39 @@ TEST_F(EffectLoaderTest, ArgumentsItCannotUseAreRefused) {
     EXPECT_NE(message.find("SCALE"), std::string::npos) << message;
 }
 
+TEST_F(EffectLoaderTest, APassSetsItsOwnStatesWhenItBegins) {
+    TemporaryFile file("state_effect.bin", R"(@effect 1
+@technique T
+@pass 0
+@state ZENABLE TRUE
+@state ZFUNC GREATER
+@vertex
+layout(location = 0) in vec4 inPosition;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+}
+@fragment
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = vec4(1.0, 0.0, 0.0, 1.0);
+}
+@end
+)");
+    ID3DXEffect* effect = nullptr;
+    std::string message;
+    ASSERT_EQ(load(file.name(), message, &effect), D3D_OK) << message;
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 0.5f, 0);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);  // the pass turns it back on
+    effect->Begin(nullptr, D3DXFX_DONOTSAVESTATE);
+    for (float z : {0.25f, 0.75f}) {
+        const std::vector<Vertex> quad = {{-1, 1, z, 1, 0}, {1, 1, z, 1, 0}, {-1, -1, z, 1, 0}, {1, -1, z, 1, 0}};
+        draw(effect, 0, D3DPT_TRIANGLESTRIP, quad);
+        EXPECT_EQ(hex(pixel(8, 8)), hex(z > 0.5f ? 0xFFFF0000 : 0xFF000000)) << "depth " << z;
+    }
+    effect->End();
+    effect->Release();
+}
+
 class LoadedEffectTest : public EffectLoaderTest {
 protected:
     void SetUp() override {
