@@ -1,0 +1,22 @@
+#include "platform/sdl_gl/platform_options.h"
+
+namespace glplatform {
+
+namespace {
+
+std::optional<int> g_swapIntervalOverride;
+bool g_messageBoxesToStandardError = false;
+
+}  // namespace
+
+void setSwapIntervalOverride(int interval) { g_swapIntervalOverride = interval; }
+
+void clearSwapIntervalOverride() { g_swapIntervalOverride.reset(); }
+
+std::optional<int> swapIntervalOverride() { return g_swapIntervalOverride; }
+
+void setMessageBoxesToStandardError(bool enabled) { g_messageBoxesToStandardError = enabled; }
+
+bool messageBoxesToStandardError() { return g_messageBoxesToStandardError; }
+
+}  // namespace glplatform
