@@ -1,0 +1,51 @@
+#include "app/main_window.h"
+
+#include "app/main_app.h"
+
+namespace {
+
+constexpr const char* kWindowTitle = "Vandreth";
+
+}  // namespace
+
+bool registerMainWindowClass(HINSTANCE& instance) {
+    WNDCLASSEXA windowClass;
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.style = CS_CLASSDC;
+    windowClass.lpfnWndProc = WndProc;
+    windowClass.cbClsExtra = 0;
+    windowClass.cbWndExtra = 0;
+    windowClass.hInstance = GetModuleHandleA(NULL);
+    windowClass.hIcon = NULL;
+    windowClass.hCursor = LoadCursorA(NULL, IDC_ARROW);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_WINDOW + 1));
+    windowClass.lpszMenuName = NULL;
+    windowClass.lpszClassName = kMainWindowClassName;
+    windowClass.hIconSm = NULL;
+    if (RegisterClassExA(&windowClass) == 0) {
+        MessageBoxA(NULL, "ウィンドウクラスの登録に失敗.", NULL, MB_OK);
+        return false;
+    }
+    instance = windowClass.hInstance;
+    return true;
+}
+
+HWND createMainWindow(HINSTANCE instance) {
+    // The outer size that gives a 640 x 480 client area, centred on the
+    // primary display; a display smaller than the window gives a negative
+    // position, and odd differences lose their half pixel toward zero.
+    RECT rect = {0, 0, kClientWidth, kClientHeight};
+    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
+    const int width = rect.right - rect.left;
+    const int height = rect.bottom - rect.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+
+    // Created hidden: the device and the scene are made before it is shown.
+    HWND window = CreateWindowExA(0, kMainWindowClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, x, y, width, height,
+                                  NULL, NULL, instance, NULL);
+    if (window == NULL) {
+        MessageBoxA(NULL, "ウィンドウの作成に失敗.", NULL, MB_OK);
+    }
+    return window;
+}
