@@ -90,7 +90,8 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     const std::string title = caption != nullptr ? sdlwin::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
     // The owner's window, hidden or not, keeps the box above it.
-    if (glplatform::messageBoxesToStandardError() || !showBox(sdlWindowOf(owner), title, message)) {
+    if (glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed() ||
+        !showBox(sdlWindowOf(owner), title, message)) {
         std::fprintf(stderr, "Vandreth: %s: %s\n", title.c_str(), message.c_str());
         std::fflush(stderr);
     }

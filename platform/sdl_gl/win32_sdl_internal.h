@@ -22,6 +22,11 @@ struct HWND__ {
 
 namespace sdlwin {
 
+// Whether the environment names a display to show windows on: an X or a
+// Wayland display, or a video driver asked for by name. Without one, nothing
+// is tried (trying prints the display libraries' complaints).
+bool displayNamed();
+
 // Starts SDL's video subsystem on first use; false when it cannot start (no
 // display). Never retried after a failure within a process.
 bool ensureVideo();

@@ -83,10 +83,20 @@ bool isUsableDriver(const char* driver) {
 
 }  // namespace
 
+bool displayNamed() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = SDL_getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ensureVideo() {
     if (g_video == VideoState::NotStarted) {
         g_video = VideoState::Failed;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (displayNamed() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
             if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
                 g_video = VideoState::Ready;
                 // Keys arrive as key messages only; no input method is wanted.

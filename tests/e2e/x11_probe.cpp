@@ -102,6 +102,24 @@ std::vector<XWindow> Probe::windowsTitled(const std::string& utf8Title) const {
     return matching;
 }
 
+long Probe::processId(XWindow window) const {
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long count = 0;
+    unsigned long remaining = 0;
+    unsigned char* data = nullptr;
+    long pid = 0;
+    if (XGetWindowProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
+                           &actualType, &actualFormat, &count, &remaining, &data) == Success &&
+        data != nullptr && actualFormat == 32 && count == 1) {
+        pid = *reinterpret_cast<long*>(data);
+    }
+    if (data != nullptr) {
+        XFree(data);
+    }
+    return pid;
+}
+
 WindowState Probe::state(XWindow window) const {
     WindowState result;
     XWindowAttributes attributes;
@@ -170,6 +188,18 @@ void Probe::sendKey(XWindow window, const char* keyName, bool withAlt) const {
     if (withAlt) {
         send("Alt_L", KeyRelease);
     }
+    XFlush(display_);
+}
+
+void Probe::sendCloseRequest(XWindow window) const {
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
     XFlush(display_);
 }
 

@@ -56,12 +56,17 @@ public:
     // Every window under the root, at any depth, whose title is exactly this.
     std::vector<XWindow> windowsTitled(const std::string& utf8Title) const;
     WindowState state(XWindow window) const;
+    // The process id the window's client declared (_NET_WM_PID), or 0.
+    long processId(XWindow window) const;
     // The window's contents; an empty image when it cannot be read.
     Image capture(XWindow window) const;
     // A synthetic key press and release (keysym names such as "Return",
     // "F4"), with the left Alt key held around it when asked, in the order a
     // keyboard sends them.
     void sendKey(XWindow window, const char* keyName, bool withAlt = false) const;
+
+    // What a window manager's close box sends: WM_DELETE_WINDOW.
+    void sendCloseRequest(XWindow window) const;
 
 private:
     _XDisplay* display_;

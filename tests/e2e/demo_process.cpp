@@ -1,0 +1,91 @@
+#include "tests/e2e/demo_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+DemoProcess::DemoProcess(const std::string& binary, const Options& options)
+    : stderrPath_(options.workingDirectory + "/stderr.txt") {
+    pid_ = fork();
+    if (pid_ != 0) {
+        return;
+    }
+    // The child: only async-signal-safe work until exec.
+    if (chdir(options.workingDirectory.c_str()) != 0) {
+        _exit(126);
+    }
+    const int errorFile = open(stderrPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int nullFile = open("/dev/null", O_RDONLY);
+    if (errorFile < 0 || nullFile < 0) {
+        _exit(126);
+    }
+    dup2(errorFile, STDERR_FILENO);
+    dup2(nullFile, STDIN_FILENO);
+    if (!options.withDisplay) {
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+    }
+    execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+DemoProcess::~DemoProcess() {
+    if (pid_ > 0 && running()) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool DemoProcess::running() {
+    if (pid_ <= 0 || ended_) {
+        return false;
+    }
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+        ended_ = true;
+        exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+    return true;
+}
+
+bool DemoProcess::waitForExit(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (running()) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return ended_;
+}
+
+std::string DemoProcess::standardError() const {
+    std::ifstream file(stderrPath_);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string makeFolder(const std::string& name) {
+    const std::filesystem::path folder = std::filesystem::current_path() / ("run_" + name);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+void copyFile(const std::string& from, const std::string& to) {
+    std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing);
+}
+
+}  // namespace e2e

@@ -1,0 +1,47 @@
+// The demo binary run as a child process: in a folder of the test's
+// choosing, with or without a display, its standard error kept in a file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <string>
+
+namespace e2e {
+
+class DemoProcess {
+public:
+    struct Options {
+        std::string workingDirectory;
+        bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
+    };
+
+    // Starts the binary; started() is false when it could not be.
+    DemoProcess(const std::string& binary, const Options& options);
+    // Kills the child if it is still running.
+    ~DemoProcess();
+    DemoProcess(const DemoProcess&) = delete;
+    DemoProcess& operator=(const DemoProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
+    // True while the child has not ended (reaps it when it has).
+    bool running();
+    // Waits up to timeout for the end; true when it ended. exitCode() is then
+    // its exit status, or -1 when a signal ended it.
+    bool waitForExit(std::chrono::milliseconds timeout);
+    int exitCode() const { return exitCode_; }
+    std::string standardError() const;
+
+private:
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int exitCode_ = -1;
+    std::string stderrPath_;
+};
+
+// A new empty folder under the current directory, named after the test.
+std::string makeFolder(const std::string& name);
+void copyFile(const std::string& from, const std::string& to);
+
+}  // namespace e2e
