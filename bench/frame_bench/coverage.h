@@ -1,0 +1,24 @@
+// How many pixels the light volumes could and do light, worked out on the
+// CPU from the float buffer (each pixel's view-space distance in front of the
+// eye) and the lights' spheres, for comparing with what the GPU rasterises.
+#pragma once
+
+#include <vector>
+
+#include "gfx/d3dx9_api.h"
+#include "sim/scene_vertex.h"
+
+struct LightCoverage {
+    unsigned long long silhouettePixels = 0;  // pixels whose ray meets a light's sphere, summed over lights
+    unsigned long long litPixels = 0;         // pixels whose surface lies inside a light's sphere
+    unsigned lightsOnScreen = 0;              // lights with at least one silhouette pixel
+    unsigned lightsLighting = 0;              // lights with at least one lit pixel
+    unsigned long long silhouettePixelsOfLighting = 0;  // silhouette pixels of those lights alone
+};
+
+// lights: centre in x, y, z and diameter in w (box coordinates); worldView
+// and projection: the frame's camera; depth: width × height distances, top
+// row first, as the lighting pass reads them.
+LightCoverage measureLightCoverage(const std::vector<SceneVertex>& lights, const D3DXMATRIX& worldView,
+                                   const D3DXMATRIX& projection, const std::vector<float>& depth, UINT width,
+                                   UINT height);
