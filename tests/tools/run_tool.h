@@ -1,0 +1,46 @@
+// Runs a program as a child process with its output captured, for tests
+// that drive a tool through its command line.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tooltest {
+
+struct ToolRun {
+    bool exited = false;   // ended by itself, with exitCode
+    int exitCode = -1;
+    int signal = 0;        // the signal that ended it, when not exited
+    bool timedOut = false; // killed after the time limit
+    std::string out;
+    std::string err;
+};
+
+struct ToolOptions {
+    std::string workingDirectory;  // empty: the test's own
+    // Variables set (a value) or removed (nullopt) in the child's environment.
+    std::map<std::string, std::optional<std::string>> environment;
+    int timeoutSeconds = 120;
+};
+
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
+                const ToolOptions& options = {});
+
+// A fresh empty directory under the system's temporary directory, removed
+// with everything in it on destruction.
+class ScratchDirectory {
+public:
+    ScratchDirectory();
+    ~ScratchDirectory();
+    ScratchDirectory(const ScratchDirectory&) = delete;
+    ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+}  // namespace tooltest
