@@ -39,7 +39,12 @@ D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
 void GlDeviceTest::SetUp() {
     glplatform::setGlErrorChecks(true);
     glErrorsAtStart_ = glplatform::glErrorCount();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+    // Video stays initialised until the process ends: quitting it would
+    // unload the GL driver, and leak reports about the driver's own one-time
+    // allocations could then no longer be traced to it.
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -62,7 +67,6 @@ void GlDeviceTest::TearDown() {
         SDL_DestroyWindow(window_);
         window_ = nullptr;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     EXPECT_EQ(glplatform::glErrorCount(), glErrorsAtStart_) << "GL errors were raised (see stderr)";
 }
 
