@@ -743,10 +743,14 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // Setting the window's viewport makes some drivers pick up a new
+        // window size now rather than a frame late.
+        glViewport(0, 0, drawableWidth, drawableHeight);
         bool sameSize = static_cast<UINT>(drawableWidth) == width_ && static_cast<UINT>(drawableHeight) == height_;
         glBlitFramebuffer(0, 0, static_cast<GLint>(width_), static_cast<GLint>(height_), 0, 0, drawableWidth,
                           drawableHeight, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+        glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
     }
     SDL_GL_SwapWindow(window_);
     checkGlErrors("Present");
