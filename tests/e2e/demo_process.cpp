@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -20,7 +21,9 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
     if (pid_ != 0) {
         return;
     }
-    // The child: only async-signal-safe work until exec.
+    // The child: only async-signal-safe work until exec. It dies with the
+    // test, so a test killed on timeout leaves no demo running.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (chdir(options.workingDirectory.c_str()) != 0) {
         _exit(126);
     }

@@ -14,11 +14,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // Waits on its own X connection for a viewable box titled title, keeps a
-// capture of it, and presses Return on it.
+// capture of it, and presses Return on it. The connection is opened here, on
+// the calling thread: SDL forks to show a box, and a fork while another
+// thread is inside XOpenDisplay leaves the child waiting on a lock forever.
 class BoxCloser {
 public:
-    explicit BoxCloser(std::string title)
-        : title_(std::move(title)), thread_([this] { run(); }) {}
+    explicit BoxCloser(std::string title) : title_(std::move(title)), thread_([this] { run(); }) {}
     ~BoxCloser() {
         if (thread_.joinable()) {
             thread_.join();
@@ -32,7 +33,7 @@ public:
 
 private:
     void run() {
-        xprobe::Probe probe;
+        xprobe::Probe& probe = probe_;
         if (!probe.connected()) {
             return;
         }
@@ -79,6 +80,7 @@ private:
         return differing;
     }
 
+    xprobe::Probe probe_;
     std::string title_;
     std::atomic<bool> found_{false};
     xprobe::Image capture_;
