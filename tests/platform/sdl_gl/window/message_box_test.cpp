@@ -2,6 +2,7 @@
 // default one), owned by a hidden window or by none, and Return closes it.
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -124,9 +125,35 @@ INSTANTIATE_TEST_SUITE_P(
                       BoxCase{"NoOwnerDefaultCaption", false, nullptr, u8"Error"}),
     [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
 
+class JapaneseTextTest : public MessageBoxTest, public ::testing::WithParamInterface<const char*> {
+protected:
+    void SetUp() override {
+        MessageBoxTest::SetUp();
+        const char* previous = std::getenv("LC_ALL");
+        hadLcAll_ = previous != nullptr;
+        lcAll_ = hadLcAll_ ? previous : "";
+        if (GetParam() != nullptr) {
+            setenv("LC_ALL", GetParam(), 1);
+        }
+    }
+    void TearDown() override {
+        if (hadLcAll_) {
+            setenv("LC_ALL", lcAll_.c_str(), 1);
+        } else {
+            unsetenv("LC_ALL");
+        }
+        MessageBoxTest::TearDown();
+    }
+
+private:
+    bool hadLcAll_ = false;
+    std::string lcAll_;
+};
+
 // The Japanese glyphs must be drawn, not dropped: that needs a UTF-8 locale
-// and X fonts with JIS X 0208 glyphs, and fails silently without either.
-TEST_F(MessageBoxTest, JapaneseTextIsDrawn) {
+// and X fonts with JIS X 0208 glyphs, and fails silently without either,
+// also when the environment names a locale without UTF-8.
+TEST_P(JapaneseTextTest, JapaneseTextIsDrawn) {
     auto inkOf = [](const char* text) {
         BoxCloser closer(u8"Error");
         MessageBoxA(nullptr, text, nullptr, MB_OK);
@@ -139,6 +166,12 @@ TEST_F(MessageBoxTest, JapaneseTextIsDrawn) {
     // Six glyphs of 16 pixels or so: well over a hundred more pixels of ink.
     EXPECT_GT(withJapanese - latinOnly, 150) << "ink " << latinOnly << " against " << withJapanese;
 }
+
+INSTANTIATE_TEST_SUITE_P(Locales, JapaneseTextTest, ::testing::Values(nullptr, "C"),
+                         [](const ::testing::TestParamInfo<const char*>& param) {
+                             return param.param == nullptr ? std::string("AsTheEnvironmentIs")
+                                                           : std::string("CLocale");
+                         });
 
 }  // namespace
 }  // namespace windowtest
