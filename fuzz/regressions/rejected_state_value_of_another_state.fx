@@ -1,0 +1,7 @@
+@effect 1
+@technique T
+@pass 0
+@state ZFUNC CCW
+@vertex
+@fragment
+@end
