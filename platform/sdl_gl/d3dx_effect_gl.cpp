@@ -265,13 +265,21 @@ public:
         return D3DERR_INVALIDCALL;
     }
 
-    HRESULT Begin(UINT* passCount, DWORD) override {
-        // State is never saved or restored here, whatever the flags ask:
-        // the callers set every state they rely on.
+    HRESULT Begin(UINT* passCount, DWORD flags) override {
         if (begun_) {
             return D3DERR_INVALIDCALL;
         }
         begun_ = true;
+        // Unless told not to, the states the passes set are given back at End.
+        saved_.clear();
+        if (!(flags & D3DXFX_DONOTSAVESTATE)) {
+            for (const PassData& pass : techniques_[technique_].passes) {
+                for (const effectfile::StateSetting& state : pass.states) {
+                    D3DRENDERSTATETYPE type = static_cast<D3DRENDERSTATETYPE>(state.state);
+                    saved_.push_back({state.state, device_.renderState(type), 0});
+                }
+            }
+        }
         if (passCount != nullptr) {
             *passCount = static_cast<UINT>(techniques_[technique_].passes.size());
         }
@@ -312,6 +320,10 @@ public:
         }
         begun_ = false;
         activePass_ = -1;
+        for (auto state = saved_.rbegin(); state != saved_.rend(); ++state) {
+            device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state->state), state->value);
+        }
+        saved_.clear();
         return D3D_OK;
     }
 
@@ -406,6 +418,7 @@ private:
     std::size_t technique_ = 0;
     bool begun_ = false;
     int activePass_ = -1;
+    std::vector<effectfile::StateSetting> saved_;  // device values to give back at End
 };
 
 bool GlEffect::build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,

@@ -24,8 +24,22 @@
 // (ADD, SUBTRACT, REVSUBTRACT, MIN, MAX) and CULLMODE (NONE, CW, CCW), with
 // Direct3D's meanings; they stay set after the pass.
 // Parameters and @common come before the first technique. A stage's GLSL has
-// no #version line: the loader prepends "#version 330 core", one uniform per
-// parameter, the device's built-in uniforms and the common block.
+// no #version line: the loader prepends "#version 330 core", the caller's
+// macros, the device's built-ins, one uniform per parameter and the common
+// block, with #line directives so that compiler messages give file lines.
+//
+// What a stage can rely on:
+//   layout(location = 0) in vec4   the vertex's POSITION, w included;
+//   layout(location = 1) in vec4   its COLOR as (r, g, b, a);
+//   fragment outputs 0 and 1       render targets 0 and 1;
+//   mat4 parameters                Direct3D's row-vector matrices: p * m in
+//                                  GLSL is Direct3D's p × M;
+//   vec2 vd_TargetSize             render target 0's size in pixels;
+//   bool vd_PointSprite            D3DRS_POINTSPRITEENABLE at the draw;
+//   vec4 vd_toGlClip(vec4)         a Direct3D clip position (depth 0..w) in
+//                                  GL's convention (depth -w..w).
+// A pass with a geometry stage draws only the primitives its input layout
+// takes (points, lines or triangles); points and lines are never culled.
 #pragma once
 
 #include <cstddef>

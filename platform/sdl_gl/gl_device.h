@@ -151,6 +151,7 @@ public:
     // Called by an effect being destroyed, so that the device drops its pass.
     void forgetPassProgram(const GlPassProgram* pass);
 
+    DWORD renderState(D3DRENDERSTATETYPE state) const { return states_.get(state); }
     GLuint framebuffer() const { return framebuffer_; }
     GLuint backBufferTexture() const { return colorTexture_; }
     UINT width() const { return width_; }

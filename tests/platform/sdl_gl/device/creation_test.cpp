@@ -43,6 +43,12 @@ TEST_F(CreationTest, PresentationParametersItCannotHonourFailCleanly) {
         {"interval two", [](D3DPRESENT_PARAMETERS& p) { p.PresentationInterval = 2; }, D3DERR_INVALIDCALL},
         {"refresh rate in a window", [](D3DPRESENT_PARAMETERS& p) { p.FullScreen_RefreshRateInHz = 60; },
          D3DERR_INVALIDCALL},
+        {"full screen without a size",
+         [](D3DPRESENT_PARAMETERS& p) {
+             p.Windowed = FALSE;
+             p.BackBufferWidth = 0;
+         },
+         D3DERR_INVALIDCALL},
         {"larger than GL allows", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = 1u << 20; },
          D3DERR_NOTAVAILABLE},
     };

@@ -10,6 +10,7 @@
 
 #include "../device/gl_test_device.h"
 #include "platform/sdl_gl/effect_file.h"
+#include "platform/sdl_gl/gl_device.h"
 
 namespace gltest {
 namespace {
@@ -201,6 +202,21 @@ void main() {
         EXPECT_EQ(hex(pixel(8, 8)), hex(z > 0.5f ? 0xFFFF0000 : 0xFF000000)) << "depth " << z;
     }
     effect->End();
+    auto* device = static_cast<glplatform::GlDevice*>(device_);
+    EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE))
+        << "with D3DXFX_DONOTSAVESTATE the pass's states stay";
+    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), 5u);
+
+    // Without it, End gives back what the device had at Begin.
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    device_->SetRenderState(glplatform::kRenderStateZFunc, glplatform::kCompareLessEqual);
+    effect->Begin(nullptr, 0);
+    effect->BeginPass(0);
+    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), 5u);
+    effect->EndPass();
+    effect->End();
+    EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
+    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), glplatform::kCompareLessEqual);
     effect->Release();
 }
 
