@@ -23,6 +23,8 @@ constexpr UINT kMaxBackBuffers = 3;
 // Far more than any caller draws at once; keeps size arithmetic far from overflow.
 constexpr UINT kMaxPrimitives = 1u << 22;
 constexpr UINT kMaxStride = 2048;
+// One draw's vertex data; far beyond any scene, small enough to always stream.
+constexpr GLsizeiptr kMaxDrawBytes = GLsizeiptr{64} << 20;
 constexpr GLsizeiptr kInitialStreamSize = 1 << 20;
 constexpr DWORD kMaxDeclarationElements = 64;
 
@@ -690,6 +692,10 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     if (primitiveCount == 0) {
         return D3D_OK;
     }
+    GLsizeiptr size = static_cast<GLsizeiptr>(vertexCount) * static_cast<GLsizeiptr>(stride);
+    if (size > kMaxDrawBytes) {
+        return D3DERR_INVALIDCALL;
+    }
 
     makeCurrent();
     states_.apply(info.mode == GL_TRIANGLE_STRIP, pass_->smoothLines);
@@ -702,7 +708,6 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
 
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
-    GLsizeiptr size = static_cast<GLsizeiptr>(vertexCount) * static_cast<GLsizeiptr>(stride);
     GLintptr base = stream(vertices, size);
 
     unsigned wanted = 0;

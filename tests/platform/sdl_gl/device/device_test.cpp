@@ -561,6 +561,10 @@ TEST_F(DeviceTest, DrawsThatCannotBeMadeAreRefusedWithoutDrawing) {
         << "stride shorter than the declaration";
     EXPECT_EQ(device_->DrawPrimitiveUP(static_cast<D3DPRIMITIVETYPE>(4), 1, strip.data(), 20), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 0, strip.data(), 20), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 1u << 30, strip.data(), 20), D3DERR_INVALIDCALL)
+        << "more vertices than any draw may have";
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 2000000, strip.data(), 2000), D3DERR_INVALIDCALL)
+        << "more bytes than any draw may have";
     device_->SetVertexDeclaration(nullptr);
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 20), D3DERR_INVALIDCALL);
     device_->SetVertexDeclaration(declaration_);

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "../device/gl_test_device.h"
@@ -218,6 +219,30 @@ void main() {
     EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
     EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), glplatform::kCompareLessEqual);
     effect->Release();
+}
+
+TEST_F(EffectLoaderTest, MangledShaderTextFailsCleanly) {
+    // Random edits of the GLSL (the directives left alone): whatever the
+    // compiler makes of them, the load either succeeds or explains itself.
+    std::mt19937 random(2024);
+    const std::string good = kEffect;
+    const std::size_t firstStage = good.find("@vertex") + 8;
+    const char pieces[] = "{}();,.+-*/=<>[]#\n\"\\0123456789abcxyz_ \t";
+    for (int round = 0; round < 40; ++round) {
+        std::string text = good;
+        for (int edit = 0; edit < 4; ++edit) {
+            std::size_t at = firstStage + random() % (text.size() - firstStage - 5);
+            if (text[at] == '@' || (at > 0 && text[at - 1] == '\n' && text[at] == '@')) {
+                continue;
+            }
+            text.insert(at, 1, pieces[random() % (sizeof pieces - 1)]);
+        }
+        TemporaryFile file("mangled_effect.bin", text);
+        std::string message;
+        if (load(file.name(), message) != D3D_OK) {
+            EXPECT_FALSE(message.empty()) << "round " << round;
+        }
+    }
 }
 
 class LoadedEffectTest : public EffectLoaderTest {
