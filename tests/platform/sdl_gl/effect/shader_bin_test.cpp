@@ -197,6 +197,20 @@ TEST_F(ShaderBinTest, LightsBrightenSurfacesWithinTheirReachOnly) {
     EXPECT_EQ(hex(pixel(2, 2)), hex(0xFF404040));
 }
 
+TEST_F(ShaderBinTest, ALightAroundTheEyeLightsWhatIsWithinItsReach) {
+    openFrame();
+    drawWall(68, 0xFF909090);  // 12 in front of the eye
+    std::uint32_t before = pixel(320, 240);
+    startLighting();
+    // Radius 15 around a point 2 in front of the eye: the eye is inside.
+    drawSprites(effect::kPassLighting, {{0, 0, 78, 30, 0xFFFF0000}});
+    std::uint32_t lit = pixel(320, 240);
+    // The wall's middle is 10 from the light: (1 - 100 / 225)^2 * 0.9 of full red.
+    EXPECT_NEAR(red(lit) - red(before), 71, 3) << hex(before) << " -> " << hex(lit);
+    // Near the screen's corner the wall is farther from the light and less lit.
+    EXPECT_LT(red(pixel(2, 2)) - red(before), red(lit) - red(before));
+}
+
 TEST_F(ShaderBinTest, MarkersAreBrightDiscsAndLinesKeepTheirColour) {
     openFrame();
     drawWall(-32, 0xFF909090);
