@@ -26,7 +26,7 @@ float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b
 
 LightCoverage measureLightCoverage(const std::vector<SceneVertex>& lights, const D3DXMATRIX& worldView,
                                    const D3DXMATRIX& projection, const std::vector<float>& depth, UINT width,
-                                   UINT height) {
+                                   UINT height, float nearestSurface) {
     LightCoverage coverage;
     D3DXMATRIX inverseProjection{};
     if (D3DXMatrixInverse(&inverseProjection, nullptr, &projection) == nullptr ||
@@ -77,23 +77,36 @@ LightCoverage measureLightCoverage(const std::vector<SceneVertex>& lights, const
         const long lastRow = std::min(static_cast<long>(height) - 1, static_cast<long>(std::ceil(bottom)));
 
         const float radius2 = radius * radius;
+        const float farPlane = -(centre.z - radius);
         unsigned long long silhouette = 0;
         unsigned long long lit = 0;
         for (long row = firstRow; row <= lastRow; ++row) {
             for (long column = firstColumn; column <= lastColumn; ++column) {
                 const std::size_t index = static_cast<std::size_t>(row) * width + static_cast<std::size_t>(column);
                 const Vec3& ray = rays[index];
-                // The ray's closest approach to the centre.
-                const float along = dot(ray, centre) / dot(ray, ray);
-                const Vec3 closest = {ray.x * along - centre.x, ray.y * along - centre.y, ray.z * along - centre.z};
-                if (dot(closest, closest) >= radius2) {
+                // Where the ray enters and leaves the sphere, as distances in
+                // front of the eye (the ray has z = -1): |t ray - c|^2 = r^2.
+                const float a = dot(ray, ray);
+                const float halfB = -dot(ray, centre);
+                const float c = dot(centre, centre) - radius2;
+                const float discriminant = halfB * halfB - a * c;
+                if (discriminant <= 0.0f) {
                     continue;
                 }
                 ++silhouette;
                 const float d = depth[index];
-                const Vec3 offset = {ray.x * d - centre.x, ray.y * d - centre.y, ray.z * d - centre.z};
-                if (dot(offset, offset) < radius2) {
+                if (d < nearestSurface) {
+                    continue;  // nothing drawn here
+                }
+                const float root = std::sqrt(discriminant);
+                const float enter = (-halfB - root) / a;
+                const float leave = (-halfB + root) / a;
+                if (d < enter) {
+                    ++coverage.inFrontPixels;
+                } else if (d <= leave) {
                     ++lit;
+                } else if (d <= farPlane) {
+                    ++coverage.behindPixels;
                 }
             }
         }

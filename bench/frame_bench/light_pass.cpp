@@ -2,8 +2,6 @@
 
 #include <epoxy/gl.h>
 
-#include <chrono>
-
 #include "gfx/effect_names.h"
 #include "gfx/render.h"
 #include "platform/sdl_gl/render_state_gl.h"
@@ -69,13 +67,12 @@ void drawLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* flo
     device->SetRenderState(glplatform::kRenderStateZFunc, glplatform::kCompareLessEqual);
 }
 
-double timeLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer) {
-    using Clock = std::chrono::steady_clock;
+PassTime timeLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer) {
     glFinish();
-    const Clock::time_point start = Clock::now();
+    const Mark start = markNow();
     drawLightVolumes(effect, pass, floatBuffer);
     glFinish();
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    return between(start, markNow());
 }
 
 unsigned long long countLightFragments(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer,

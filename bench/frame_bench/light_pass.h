@@ -6,6 +6,7 @@
 
 #include <optional>
 
+#include "bench/frame_bench/clocks.h"
 #include "gfx/d3dx9_api.h"
 
 // Hands the current rotation's camera parameters to an effect, as the
@@ -13,17 +14,18 @@
 void setCameraParameters(ID3DXEffect* effect);
 
 // Draws the lighting pass's two point lists with `effect`'s pass `pass`:
-// the current camera parameters, render target 1 unbound, depth test and writes off, additive blending
-// (SRCALPHA, ONE), the float buffer as "Texture", then the pass's own states.
+// the current camera parameters, render target 1 unbound, depth test and
+// writes off, additive blending (SRCALPHA, ONE), the float buffer as
+// "Texture", then the pass's own states.
 // depthFunction, when given, replaces the pass's depth comparison (for
 // counting every fragment the sprites cover). Afterwards the states are those
 // a frame ends with, so the next frame starts as it always does.
 void drawLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer,
                       std::optional<DWORD> depthFunction = std::nullopt);
 
-// The wall-clock milliseconds of drawLightVolumes from an idle device to the
-// end of the device's work (glFinish before and after).
-double timeLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer);
+// The time of drawLightVolumes from an idle device to the end of the
+// device's work (glFinish before and after).
+PassTime timeLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer);
 
 // The fragments of drawLightVolumes that pass the depth test (an occlusion
 // query); not timed.

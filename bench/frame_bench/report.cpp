@@ -1,0 +1,131 @@
+#include "bench/frame_bench/report.h"
+
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "sim/light_field.h"
+
+namespace {
+
+// Targets for this machine.
+constexpr double kTargetFramesPerSecond = 100.0;
+constexpr double kTargetFillRatio = 1.25;
+
+const char* glText(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "(unknown)";
+}
+
+void printHeading(const char* title) {
+    if (title[0] != '\0') {
+        std::printf("%s\n", title);
+    }
+    std::printf("  %-36s %10s %10s %10s %12s\n", "", "wall ms", "p10", "p90", "process CPU");
+}
+
+// The wall-clock median with its spread, and the CPU-time median.
+void printRow(const char* label, const TimeSamples& samples, const char* unit = "ms") {
+    std::printf("  %-36s %10.3f %10.3f %10.3f %9.3f %s\n", label, samples.wall.median(),
+                samples.wall.percentile(0.1), samples.wall.percentile(0.9), samples.cpu.median(), unit);
+}
+
+void printFrames(const BenchResults& results) {
+    const TimeSamples& frames = results.frames;
+    std::printf("Full frame (g_main.frame(): step + draw + Present), %zu frames back to back, medians:\n",
+                frames.wall.count());
+    printHeading("");
+    printRow("frame", frames);
+    std::printf("  frame rate: %.1f frames/s (median frame); %.1f frames/s over the whole loop\n\n",
+                1000.0 / frames.wall.median(),
+                1000.0 * static_cast<double>(frames.wall.count()) / results.frameLoopMilliseconds);
+}
+
+void printPhases(const PhaseSamples& phases) {
+    printHeading("Phases of a frame, each drained with glFinish, medians over the same frames:");
+    printRow("motion step (stepLights)", phases.step);
+    printRow("submission (drawFrame)", phases.submission);
+    std::printf("  %-36s %10.3f ms of that thread's CPU\n", "  of which the submitting thread",
+                phases.submissionThreadCpu.median());
+    printRow("GPU work (glFinish after drawFrame)", phases.gpu);
+    printRow("Present (+ glFinish)", phases.present);
+    const double wallSum = phases.step.wall.median() + phases.submission.wall.median() + phases.gpu.wall.median() +
+                           phases.present.wall.median();
+    const double cpuSum = phases.step.cpu.median() + phases.submission.cpu.median() + phases.gpu.cpu.median() +
+                          phases.present.cpu.median();
+    std::printf("  %-36s %10.3f ms (%.1f frames/s); process CPU %.3f ms\n\n", "sum of the medians", wallSum,
+                1000.0 / wallSum, cpuSum);
+
+    printHeading("Lighting pass and its fill limit (fixed light + 2048 volumes, same states), after the same frames:");
+    printRow("lighting pass (effect pass 3)", phases.lighting);
+    printRow("fill limit (constant colour)", phases.fill);
+    printRow("ratio lighting / fill, per frame", phases.ratio, "x");
+    std::printf("  %-36s %10.3f x %32.3f x\n\n", "ratio of the medians",
+                phases.lighting.wall.median() / phases.fill.wall.median(),
+                phases.lighting.cpu.median() / phases.fill.cpu.median());
+}
+
+void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) {
+    if (coverage.rasterised.empty()) {
+        return;
+    }
+    const double rasterised = coverage.rasterised.mean();
+    const double passing = coverage.depthPassing.mean();
+    std::printf("Coverage, mean of %zu sampled frames (fragments or pixels per frame):\n",
+                coverage.rasterised.count());
+    std::printf("  %-36s %10.0f\n", "rasterised (depth test off)", rasterised);
+    std::printf("  %-36s %10.0f  (%.1f %% of rasterised)\n", "passing the depth test", passing,
+                100.0 * passing / rasterised);
+    if (!coverage.silhouette.empty()) {
+        const double silhouette = coverage.silhouette.mean();
+        std::printf("  %-36s %10.0f  (rasterised / this = %.3f)\n", "inside the projected spheres", silhouette,
+                    rasterised / silhouette);
+        std::printf("  %-36s %10.0f  (%.1f %% of those passing the depth test)\n", "lit (surface inside a sphere)",
+                    coverage.lit.mean(), 100.0 * coverage.lit.mean() / passing);
+        std::printf("  %-36s %10.0f  (surface in front of the sphere)\n", "passing but unlit: in front",
+                    coverage.inFront.mean());
+        std::printf("  %-36s %10.0f  (behind the sphere, short of its far plane)\n", "passing but unlit: behind",
+                    coverage.behind.mean());
+        std::printf("  %-36s %10.0f  of %d\n", "lights on screen", coverage.lightsOnScreen.mean(), kLightCount + 1);
+        std::printf("  %-36s %10.0f  (their spheres cover %.0f pixels, %.1f %% of all)\n",
+                    "lights lighting any pixel", coverage.lightsLighting.mean(), coverage.silhouetteOfLighting.mean(),
+                    100.0 * coverage.silhouetteOfLighting.mean() / silhouette);
+    }
+    std::printf("  %-36s %10.2f ns of CPU per rasterised fragment\n", "fill limit",
+                phases.fill.cpu.median() * 1e6 / rasterised);
+    std::printf("  %-36s %10.2f ns of CPU per fragment passing the depth test\n", "lighting shading beyond the fill",
+                (phases.lighting.cpu.median() - phases.fill.cpu.median()) * 1e6 / passing);
+    if (!coverage.queriesAgree) {
+        std::printf("  note: the lighting pass and the fill pass passed different fragment counts\n");
+    }
+    std::printf("\n");
+}
+
+}  // namespace
+
+void printEnvironment(const BenchOptions& options) {
+    std::printf("GL renderer: %s\nGL version:  %s\n", glText(GL_RENDERER), glText(GL_VERSION));
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("LP_NUM_THREADS: %s; processors online: %ld\n", threads != nullptr ? threads : "(unset)",
+                sysconf(_SC_NPROCESSORS_ONLN));
+    std::printf("640 x 480, %d lights, vsync off; warm-up %d frames\n", kLightCount, options.warmup);
+    std::fflush(stdout);
+}
+
+void printResults(const BenchResults& results) {
+    std::printf("load average at start: %s\n\n", results.loadAtStart.c_str());
+    printFrames(results);
+    printPhases(results.phases);
+    printCoverage(results.coverage, results.phases);
+
+    const double framesPerSecond = 1000.0 / results.frames.wall.median();
+    const double ratio = results.phases.ratio.wall.median();
+    std::printf("Targets:\n");
+    std::printf("  full frame >= %.0f frames/s: %s (%.1f)\n", kTargetFramesPerSecond,
+                framesPerSecond >= kTargetFramesPerSecond ? "met" : "MISSED", framesPerSecond);
+    std::printf("  lighting pass <= %.2f x fill limit: %s (%.3f wall, %.3f process CPU)\n", kTargetFillRatio,
+                ratio <= kTargetFillRatio ? "met" : "MISSED", ratio, results.phases.ratio.cpu.median());
+    std::printf("load average at end: %s\n", results.loadAtEnd.c_str());
+}
