@@ -264,6 +264,9 @@ bool Parser::directive(int line, const std::vector<std::string_view>& words) {
         if (words[2].substr(0, 3) == "gl_" || words[2].substr(0, 3) == "vd_") {
             return fail(line, "parameter name \"" + std::string(words[2]) + "\" uses a reserved prefix");
         }
+        if (effect_.parameters.size() >= kMaxParameters) {
+            return fail(line, "more than " + std::to_string(kMaxParameters) + " parameters");
+        }
         for (const Parameter& existing : effect_.parameters) {
             if (existing.name == words[2]) {
                 return fail(line, "parameter \"" + existing.name + "\" declared twice (first on line " +
@@ -299,6 +302,9 @@ bool Parser::directive(int line, const std::vector<std::string_view>& words) {
         }
         if (!closeTechnique()) {
             return false;
+        }
+        if (effect_.techniques.size() >= kMaxTechniques) {
+            return fail(line, "more than " + std::to_string(kMaxTechniques) + " techniques");
         }
         for (const Technique& existing : effect_.techniques) {
             if (existing.name == words[1]) {

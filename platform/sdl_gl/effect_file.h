@@ -50,6 +50,9 @@
 namespace effectfile {
 
 constexpr std::size_t kMaxFileSize = 1u << 20;
+// Caps that keep the duplicate-name checks cheap on hostile files.
+constexpr std::size_t kMaxParameters = 256;
+constexpr std::size_t kMaxTechniques = 64;
 
 enum class ParameterType { Matrix4, Vector4, Texture2D };
 
