@@ -49,3 +49,15 @@ HWND createMainWindow(HINSTANCE instance) {
     }
     return window;
 }
+
+bool dispatchWaitingMessages() {
+    MSG msg = {};
+    while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
+        if (!GetMessageA(&msg, NULL, 0, 0)) {
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    return true;
+}

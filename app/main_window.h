@@ -16,3 +16,8 @@ bool registerMainWindowClass(HINSTANCE& instance);
 // Creates the hidden window of that class. On failure it shows its box and
 // returns NULL; the class stays registered.
 HWND createMainWindow(HINSTANCE instance);
+
+// For programs that draw frames themselves instead of running the message
+// loop: hands every waiting message to its window procedure. False once the
+// quit message has come.
+bool dispatchWaitingMessages();

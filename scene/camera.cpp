@@ -49,11 +49,8 @@ CameraMatrices buildCameraMatrices(float angleX, float angleY)
     return m;
 }
 
-void cameraStep(ID3DXEffect* effect)
+void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m)
 {
-    advanceSceneRotation();
-    const CameraMatrices m = buildCameraMatrices(g_angleX, g_angleY);
-
     uploadMatrix(effect, effect::kMatWorldViewProj, m.worldViewProjection);
     uploadMatrix(effect, effect::kMatWorldView, m.worldView);
     uploadMatrix(effect, effect::kMatProj, m.projection);
@@ -66,6 +63,12 @@ void cameraStep(ID3DXEffect* effect)
 
     const D3DXVECTOR4 eye = {kEyePosition.x, kEyePosition.y, kEyePosition.z, kEyePositionW};
     effect->SetVector(effect->GetParameterByName(nullptr, effect::kEyePosition), &eye);
+}
+
+void cameraStep(ID3DXEffect* effect)
+{
+    advanceSceneRotation();
+    uploadCameraParameters(effect, buildCameraMatrices(g_angleX, g_angleY));
 
     effect->SetTechnique(effect::kTechnique);
     UINT passCount = 0;  // the passes are begun by number, so the count is not needed

@@ -43,6 +43,10 @@ void advanceSceneRotation();
 // The frame's matrices for the given rotation.
 CameraMatrices buildCameraMatrices(float angleX, float angleY);
 
+// Hands the five camera parameters to the effect, in the order the frame sets
+// them; the inverse projection is computed between the third and the fourth.
+void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m);
+
 // Advances the rotation, hands the five camera parameters to the effect,
 // selects the technique and begins it without saving device state.
 void cameraStep(ID3DXEffect* effect);

@@ -13,22 +13,10 @@ namespace {
 
 constexpr UINT kVertexStride = sizeof(SceneVertex);
 
-void setMatrix(ID3DXEffect* effect, const char* name, const D3DXMATRIX& value) {
-    effect->SetMatrix(effect->GetParameterByName(nullptr, name), &value);
-}
-
 }  // namespace
 
 void setCameraParameters(ID3DXEffect* effect) {
-    const CameraMatrices m = buildCameraMatrices(g_angleX, g_angleY);
-    setMatrix(effect, effect::kMatWorldViewProj, m.worldViewProjection);
-    setMatrix(effect, effect::kMatWorldView, m.worldView);
-    setMatrix(effect, effect::kMatProj, m.projection);
-    D3DXMATRIX inverseProjection{};
-    D3DXMatrixInverse(&inverseProjection, nullptr, &m.projection);
-    setMatrix(effect, effect::kMatInvProj, inverseProjection);
-    const D3DXVECTOR4 eye = {kEyePosition.x, kEyePosition.y, kEyePosition.z, kEyePositionW};
-    effect->SetVector(effect->GetParameterByName(nullptr, effect::kEyePosition), &eye);
+    uploadCameraParameters(effect, buildCameraMatrices(g_angleX, g_angleY));
     effect->SetTechnique(effect::kTechnique);
 }
 

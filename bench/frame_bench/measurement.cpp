@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/main_app.h"
+#include "app/main_window.h"
 #include "bench/frame_bench/coverage.h"
 #include "bench/frame_bench/light_pass.h"
 #include "gfx/effect_names.h"
@@ -22,20 +23,6 @@ namespace {
 
 constexpr unsigned kFillPass = 0;
 constexpr DWORD kCompareAlways = 8;
-
-// Hands waiting messages to the window procedure, as the demo's loop does
-// between frames. False once the quit message has come.
-bool dispatchWaitingMessages() {
-    MSG msg = {};
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-        if (!GetMessageA(&msg, NULL, 0, 0)) {
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return true;
-}
 
 // One frame as the application draws it (stepLights, drawFrame, Present),
 // with the device drained after the drawing calls and after Present so that

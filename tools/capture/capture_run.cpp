@@ -162,20 +162,6 @@ private:
     fs::path temporary_;
 };
 
-// Hands every waiting message to the window procedure, as the demo's loop
-// does between frames. False once the quit message has come.
-bool dispatchWaitingMessages() {
-    MSG msg = {};
-    while (PeekMessageA(&msg, NULL, 0, 0, PM_NOREMOVE)) {
-        if (!GetMessageA(&msg, NULL, 0, 0)) {
-            return false;
-        }
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-    return true;
-}
-
 bool writeFrame(const FrameOutputs& outputs, std::string& error) {
     std::vector<std::uint8_t> rgba;
     UINT width = 0;
