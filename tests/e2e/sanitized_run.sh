@@ -69,12 +69,18 @@ while [ "$(presented)" -lt "$frames" ]; do
 done
 reached=$(date +%s.%N)
 
-window=$(xdotool search --name '^Vandreth$' | head -n 1 || true)
-[ -n "$window" ] || fail "no window titled Vandreth after $(presented) frames"
-xdotool key --window "$window" alt+F4
-
-# Leak checking at exit takes a while in the sanitizer build.
-for _ in $(seq 1 600); do
+# Alt+F4 goes to every shown window titled Vandreth; a window that vanishes
+# between the search and the key (an X error) is not fatal, and the key is
+# sent again until the demo has ended. Leak checking at exit takes a while in
+# the sanitizer build, so the wait is long.
+windows=$(xdotool search --onlyvisible --name '^Vandreth$' 2>/dev/null || true)
+[ -n "$windows" ] || fail "no shown window titled Vandreth after $(presented) frames"
+for attempt in $(seq 1 600); do
+  if (( attempt % 20 == 1 )); then
+    for window in $(xdotool search --onlyvisible --name '^Vandreth$' 2>/dev/null || true); do
+      xdotool key --window "$window" alt+F4 2>/dev/null || true
+    done
+  fi
   kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
 done
