@@ -22,12 +22,25 @@ void restoreStartState() {
     std::memcpy(g_lightVelocity, g_startVelocity, sizeof g_lightVelocity);
 }
 
+// Both steps are timed over the same stretch of the lights' history: the start
+// state is restored (untimed) every kStretch steps, since how many lights are
+// bouncing changes the plain step's cost as the lights spread.
+constexpr int kStretch = 256;
+
 template <void (*step)()>
 void stepBenchmark(benchmark::State& state) {
     restoreStartState();
+    int stepsSinceRestore = 0;
     for (auto _ : state) {
+        if (stepsSinceRestore == kStretch) {
+            state.PauseTiming();
+            restoreStartState();
+            stepsSinceRestore = 0;
+            state.ResumeTiming();
+        }
         step();
         benchmark::ClobberMemory();
+        ++stepsSinceRestore;
     }
     state.SetItemsProcessed(state.iterations() * kLightCount);
 }
@@ -35,14 +48,20 @@ void stepBenchmark(benchmark::State& state) {
 BENCHMARK(stepBenchmark<stepLights>)->Name("stepLights/sse");
 BENCHMARK(stepBenchmark<stepLightsPlain>)->Name("stepLights/plain");
 
-// Keeps each run's CPU time per step (steadier than wall time on a shared
-// machine), while the console shows the usual table.
+// Keeps the fastest repetition's CPU time per step of each benchmark: on a
+// shared machine other work only ever adds time, so the minimum is the
+// steadiest figure. The console shows the usual table.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                nanoseconds_[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                const std::string name = run.run_name.str();
+                const double time = run.GetAdjustedCPUTime();
+                const auto found = nanoseconds_.find(name);
+                if (found == nanoseconds_.end() || time < found->second) {
+                    nanoseconds_[name] = time;
+                }
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -64,6 +83,19 @@ int main(int argc, char** argv) {
     std::memcpy(g_startPosition, g_lightPosition, sizeof g_startPosition);
     std::memcpy(g_startVelocity, g_lightVelocity, sizeof g_startVelocity);
 
+    // Ten repetitions unless the command line asks otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=10";
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        repetitionsGiven = repetitionsGiven || std::strncmp(argv[i], "--benchmark_repetitions", 23) == 0;
+    }
+    if (!repetitionsGiven) {
+        arguments.push_back(repetitions);
+    }
+    argc = static_cast<int>(arguments.size());
+    argv = arguments.data();
+
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
@@ -75,7 +107,7 @@ int main(int argc, char** argv) {
     const double sse = reporter.nanoseconds("stepLights/sse");
     const double plain = reporter.nanoseconds("stepLights/plain");
     if (sse > 0 && plain > 0) {
-        std::printf("\nstepLights: SSE %.0f ns, plain %.0f ns CPU per step: SSE is %.2fx faster\n",
+        std::printf("\nstepLights (fastest of the repetitions): SSE %.0f ns, plain %.0f ns CPU per step: SSE is %.2fx faster\n",
                     sse, plain, plain / sse);
     }
     return 0;
