@@ -58,15 +58,54 @@ void storePosition(SceneVertex& vertex, __m128 position) {
     _mm_store_ss(&vertex.z, _mm_movehl_ps(position, position));
 }
 
+// The five sphere tests of one light, four spheres to a vector (the fifth
+// padded with spheres nothing is ever inside): the squared distances of all
+// five come from a handful of operations instead of five dot products.
+struct SphereLanes {
+    __m128 centreX[2];
+    __m128 centreY[2];
+    __m128 centreZ[2];
+    __m128 radiusSquared[2];
+};
+
+__m128 broadcastLane0(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(0, 0, 0, 0)); }
+__m128 broadcastLane1(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(1, 1, 1, 1)); }
+__m128 broadcastLane2(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(2, 2, 2, 2)); }
+__m128 broadcastLane3(__m128 v) { return _mm_shuffle_ps(v, v, _MM_SHUFFLE(3, 3, 3, 3)); }
+
+__m128 squaredDistances(const SphereLanes& lanes, int half, __m128 x, __m128 y, __m128 z) {
+    const __m128 dx = _mm_sub_ps(x, lanes.centreX[half]);
+    const __m128 dy = _mm_sub_ps(y, lanes.centreY[half]);
+    const __m128 dz = _mm_sub_ps(z, lanes.centreZ[half]);
+    // (x² + y²) + z², the order dot3 adds in, so both give the same bits.
+    return _mm_add_ps(_mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)), _mm_mul_ps(dz, dz));
+}
+
 }  // namespace
 
 void stepLights() {
     Sphere spheres[kObstacleCount];
+    float laneX[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float laneY[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float laneZ[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    float laneRadiusSquared[8] = {-1, -1, -1, -1, -1, -1, -1, -1};  // padding: never inside
     for (int s = 0; s < kObstacleCount; ++s) {
         const SceneVertex& obstacle = kObstacles[s];
         const float radius = obstacle.w * 0.5f;
         spheres[s] = {_mm_setr_ps(obstacle.x, obstacle.y, obstacle.z, 0.0f), radius,
                       radius * radius};
+        laneX[s] = obstacle.x;
+        laneY[s] = obstacle.y;
+        laneZ[s] = obstacle.z;
+        laneRadiusSquared[s] = radius * radius;
+    }
+    static_assert(kObstacleCount <= 8, "the sphere tests hold eight spheres at most");
+    SphereLanes lanes;
+    for (int half = 0; half < 2; ++half) {
+        lanes.centreX[half] = _mm_loadu_ps(laneX + 4 * half);
+        lanes.centreY[half] = _mm_loadu_ps(laneY + 4 * half);
+        lanes.centreZ[half] = _mm_loadu_ps(laneZ + 4 * half);
+        lanes.radiusSquared[half] = _mm_loadu_ps(laneRadiusSquared + 4 * half);
     }
 
     const __m128 xyzMask = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
@@ -90,19 +129,43 @@ void stepLights() {
         position = _mm_min_ps(_mm_max_ps(position, wallLow), wallHigh);
         velocity = _mm_xor_ps(velocity, _mm_and_ps(outside, signMask));
 
-        // Spheres, in table order, each on the state the previous one left.
-        for (const Sphere& sphere : spheres) {
-            const __m128 offset = _mm_sub_ps(position, sphere.centre);
-            const __m128 distanceSquared = dot3(offset, offset);
-            const float q = _mm_cvtss_f32(distanceSquared);
-            if (q < sphere.radiusSquared) {
-                bounce(sphere, offset, distanceSquared, position, velocity);
-            } else if (q >= minNormal) {
-                // Same strength at every distance, towards the centre. The
-                // second test keeps a zero length out of the reciprocal.
-                const __m128 distance = _mm_sqrt_ps(distanceSquared);
-                velocity = _mm_sub_ps(
-                    velocity, _mm_mul_ps(_mm_mul_ps(pull, offset), _mm_rcp_ps(distance)));
+        // Nearly every light is outside every sphere, and then only the pulls
+        // act: they change the velocity, not the position, so all five
+        // distances can be taken at once from the position after the walls.
+        const __m128 x = broadcastLane0(position);
+        const __m128 y = broadcastLane1(position);
+        const __m128 z = broadcastLane2(position);
+        const __m128 q0 = squaredDistances(lanes, 0, x, y, z);
+        const __m128 q1 = squaredDistances(lanes, 1, x, y, z);
+        const __m128 inside = _mm_or_ps(_mm_cmplt_ps(q0, lanes.radiusSquared[0]),
+                                        _mm_cmplt_ps(q1, lanes.radiusSquared[1]));
+        if (_mm_movemask_ps(inside) == 0) {
+            // Outside every sphere, q is at least the smallest radius squared,
+            // so no length here is zero. The pulls are applied in table order.
+            const __m128 inverse0 = _mm_rcp_ps(_mm_sqrt_ps(q0));
+            const __m128 inverse1 = _mm_rcp_ps(_mm_sqrt_ps(q1));
+            const __m128 inverseDistance[kObstacleCount] = {broadcastLane0(inverse0), broadcastLane1(inverse0),
+                                                            broadcastLane2(inverse0), broadcastLane3(inverse0),
+                                                            broadcastLane0(inverse1)};
+            for (int s = 0; s < kObstacleCount; ++s) {
+                const __m128 offset = _mm_sub_ps(position, spheres[s].centre);
+                velocity = _mm_sub_ps(velocity, _mm_mul_ps(_mm_mul_ps(pull, offset), inverseDistance[s]));
+            }
+        } else {
+            // Spheres, in table order, each on the state the previous one left.
+            for (const Sphere& sphere : spheres) {
+                const __m128 offset = _mm_sub_ps(position, sphere.centre);
+                const __m128 distanceSquared = dot3(offset, offset);
+                const float q = _mm_cvtss_f32(distanceSquared);
+                if (q < sphere.radiusSquared) {
+                    bounce(sphere, offset, distanceSquared, position, velocity);
+                } else if (q >= minNormal) {
+                    // Same strength at every distance, towards the centre. The
+                    // second test keeps a zero length out of the reciprocal.
+                    const __m128 distance = _mm_sqrt_ps(distanceSquared);
+                    velocity = _mm_sub_ps(
+                        velocity, _mm_mul_ps(_mm_mul_ps(pull, offset), _mm_rcp_ps(distance)));
+                }
             }
         }
 
