@@ -6,10 +6,11 @@ set -euo pipefail
 packages=(
   cmake g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libpng-dev
+  libsdl2-dev libepoxy-dev libpng-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0
-  xvfb xauth x11-utils xdotool imagemagick
-  fonts-ipafont-gothic
+  xvfb xauth xdotool
+  # compare, for checking captured pictures by hand
+  imagemagick
   # X core fonts with JIS X 0208 glyphs: the X11 message boxes draw Japanese with them
   xfonts-base
 )

@@ -63,8 +63,9 @@ while :; do
   sleep "$interval"
 done
 
-window=$(xdotool search --name '^Vandreth$' | head -n 1 || true)
-[ -n "$window" ] && xdotool key --window "$window" alt+F4
+for window in $(xdotool search --onlyvisible --name '^Vandreth$' 2>/dev/null || true); do
+  xdotool key --window "$window" alt+F4 2>/dev/null || true
+done
 for _ in $(seq 1 300); do
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1
