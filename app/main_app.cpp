@@ -32,16 +32,5 @@ bool Main::frame() {
 // finds nothing to do.
 void Main::release() {
     game.release();
-    if (g_render.effect) {
-        g_render.effect->Release();
-        g_render.effect = NULL;
-    }
-    if (g_render.device) {
-        g_render.device->Release();
-        g_render.device = NULL;
-    }
-    if (g_render.d3d) {
-        g_render.d3d->Release();
-        g_render.d3d = NULL;
-    }
+    releaseRenderObjects(g_render);
 }

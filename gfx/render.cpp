@@ -6,9 +6,7 @@
 
 #include "gfx/effect_names.h"
 
-namespace {
-
-void releaseAll(Render& render) {
+void releaseRenderObjects(Render& render) {
     if (render.effect) {
         render.effect->Release();
         render.effect = NULL;
@@ -23,11 +21,9 @@ void releaseAll(Render& render) {
     }
 }
 
-}  // namespace
-
 // Normally Main::release has already emptied the object; this only catches
 // what a path that skipped it could have left.
-Render::~Render() { releaseAll(*this); }
+Render::~Render() { releaseRenderObjects(*this); }
 
 bool Render::init(HWND window, int width, int height, bool windowed) {
     d3d = Direct3DCreate9(D3D_SDK_VERSION);

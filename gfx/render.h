@@ -16,3 +16,7 @@ public:
 };
 
 extern Render g_render;
+
+// Releases the effect, the device and the Direct3D object, newest first, each
+// only while held, clearing each pointer: shutdown and the destructor share it.
+void releaseRenderObjects(Render& render);
