@@ -4,13 +4,22 @@
 
 #include "gfx/render.h"
 
+namespace {
+
+// Box texts as the narrow Win32 calls take them: code page 932 bytes, written
+// as escapes so that any compiler takes them unchanged.
+// "Render初期化エラー" (renderer initialisation error)
+constexpr char kRenderInitFailed[] = "Render\x8F\x89\x8A\xFA\x89\xBB\x83\x47\x83\x89\x81\x5B";
+
+}  // namespace
+
 // Releasing is the work of release(); the destructor holds nothing of its own.
 Main::~Main() {}
 
 bool Main::init(int width, int height, bool windowed) {
     if (!g_render.init(hwnd, width, height, windowed)) {
         // Render::init has already explained the cause, where it could.
-        MessageBoxA(hwnd, "Render初期化エラー", NULL, MB_OK);
+        MessageBoxA(hwnd, kRenderInitFailed, NULL, MB_OK);
         return false;
     }
     // Game::init shows its own box on failure.

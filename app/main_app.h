@@ -1,7 +1,7 @@
 // The application object: ties the device to the scene and drives both.
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 #include "scene/game.h"
 
 class Main {

@@ -6,6 +6,15 @@ namespace {
 
 constexpr const char* kWindowTitle = "Vandreth";
 
+// Box texts as the narrow Win32 calls take them: code page 932 bytes, written
+// as escapes so that any compiler takes them unchanged.
+// "ウィンドウクラスの登録に失敗." (failed to register the window class)
+constexpr char kClassRegistrationFailed[] =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x83\x4E\x83\x89\x83\x58\x82\xCC\x93\x6F\x98\x5E\x82\xC9\x8E\xB8\x94\x73.";
+// "ウィンドウの作成に失敗." (failed to create the window)
+constexpr char kWindowCreationFailed[] =
+    "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73.";
+
 }  // namespace
 
 bool registerMainWindowClass(HINSTANCE& instance) {
@@ -23,7 +32,7 @@ bool registerMainWindowClass(HINSTANCE& instance) {
     windowClass.lpszClassName = kMainWindowClassName;
     windowClass.hIconSm = NULL;
     if (RegisterClassExA(&windowClass) == 0) {
-        MessageBoxA(NULL, "ウィンドウクラスの登録に失敗.", NULL, MB_OK);
+        MessageBoxA(NULL, kClassRegistrationFailed, NULL, MB_OK);
         return false;
     }
     instance = windowClass.hInstance;
@@ -42,10 +51,10 @@ HWND createMainWindow(HINSTANCE instance) {
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
 
     // Created hidden: the device and the scene are made before it is shown.
-    HWND window = CreateWindowExA(0, kMainWindowClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, x, y, width, height,
-                                  NULL, NULL, instance, NULL);
+    HWND window = CreateWindowExA(0, kMainWindowClassName, kWindowTitle, WS_OVERLAPPEDWINDOW, x, y, width, height, NULL,
+                                  NULL, instance, NULL);
     if (window == NULL) {
-        MessageBoxA(NULL, "ウィンドウの作成に失敗.", NULL, MB_OK);
+        MessageBoxA(NULL, kWindowCreationFailed, NULL, MB_OK);
     }
     return window;
 }

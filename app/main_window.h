@@ -3,7 +3,7 @@
 // them, and so do tools that run the application without showing it.
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 inline constexpr const char* kMainWindowClassName = "sampleClass";
 inline constexpr int kClientWidth = 640;

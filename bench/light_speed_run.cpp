@@ -12,8 +12,7 @@
 namespace {
 
 double speedOf(const LightVector& v) {
-    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
-                     static_cast<double>(v.z) * v.z);
+    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z);
 }
 
 void printSpeeds(const char* when) {
@@ -24,8 +23,7 @@ void printSpeeds(const char* when) {
         largest = std::fmax(largest, speed);
         smallest = std::fmin(smallest, speed);
     }
-    std::printf("%s: mean speed %.6f, max %.6f, min %.6f\n", when, sum / kLightCount, largest,
-                smallest);
+    std::printf("%s: mean speed %.6f, max %.6f, min %.6f\n", when, sum / kLightCount, largest, smallest);
 }
 
 }  // namespace

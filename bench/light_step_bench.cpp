@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     const double sse = reporter.nanoseconds("stepLights/sse");
     const double plain = reporter.nanoseconds("stepLights/plain");
     if (sse > 0 && plain > 0) {
-        std::printf("\nstepLights (fastest of the repetitions): SSE %.0f ns, plain %.0f ns CPU per step: SSE is %.2fx faster\n",
-                    sse, plain, plain / sse);
+        std::printf(
+            "\nstepLights (fastest of the repetitions): SSE %.0f ns, plain %.0f ns CPU per step: SSE is %.2fx faster\n",
+            sse, plain, plain / sse);
     }
     return 0;
 }

@@ -87,17 +87,17 @@ const char* spell(const std::vector<Spelling>& table, unsigned number) {
     fault("a render state or value with no name");
 }
 
-const std::vector<Spelling> kStates = {{7, "ZENABLE"},  {14, "ZWRITEENABLE"}, {19, "SRCBLEND"},
-                                       {20, "DESTBLEND"}, {22, "CULLMODE"},     {23, "ZFUNC"},
+const std::vector<Spelling> kStates = {{7, "ZENABLE"},           {14, "ZWRITEENABLE"}, {19, "SRCBLEND"},
+                                       {20, "DESTBLEND"},        {22, "CULLMODE"},     {23, "ZFUNC"},
                                        {27, "ALPHABLENDENABLE"}, {171, "BLENDOP"}};
 const std::vector<Spelling> kBooleans = {{0, "FALSE"}, {1, "TRUE"}};
 const std::vector<Spelling> kComparisons = {{1, "NEVER"},   {2, "LESS"},     {3, "EQUAL"},        {4, "LESSEQUAL"},
                                             {5, "GREATER"}, {6, "NOTEQUAL"}, {7, "GREATEREQUAL"}, {8, "ALWAYS"}};
-const std::vector<Spelling> kBlendFactors = {{1, "ZERO"},         {2, "ONE"},         {3, "SRCCOLOR"},
-                                             {4, "INVSRCCOLOR"},  {5, "SRCALPHA"},    {6, "INVSRCALPHA"},
-                                             {7, "DESTALPHA"},    {8, "INVDESTALPHA"}, {9, "DESTCOLOR"},
-                                             {10, "INVDESTCOLOR"}};
-const std::vector<Spelling> kBlendOperations = {{1, "ADD"}, {2, "SUBTRACT"}, {3, "REVSUBTRACT"}, {4, "MIN"}, {5, "MAX"}};
+const std::vector<Spelling> kBlendFactors = {
+    {1, "ZERO"},        {2, "ONE"},       {3, "SRCCOLOR"},     {4, "INVSRCCOLOR"}, {5, "SRCALPHA"},
+    {6, "INVSRCALPHA"}, {7, "DESTALPHA"}, {8, "INVDESTALPHA"}, {9, "DESTCOLOR"},   {10, "INVDESTCOLOR"}};
+const std::vector<Spelling> kBlendOperations = {
+    {1, "ADD"}, {2, "SUBTRACT"}, {3, "REVSUBTRACT"}, {4, "MIN"}, {5, "MAX"}};
 const std::vector<Spelling> kCullModes = {{1, "NONE"}, {2, "CW"}, {3, "CCW"}};
 
 const std::vector<Spelling>& valuesOf(unsigned state) {

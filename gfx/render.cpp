@@ -4,7 +4,26 @@
 
 #include <cstring>
 
-#include "gfx/effect_names.h"
+#include "platform/api/effect_names.h"
+
+namespace {
+
+// Box texts as the narrow Win32 calls take them: code page 932 bytes, written
+// as escapes so that any compiler takes them unchanged.
+// "エラー" (error)
+constexpr char kErrorCaption[] = "\x83\x47\x83\x89\x81\x5B";
+// "Direct3Dの初期化に失敗しました." (failed to initialise Direct3D)
+constexpr char kDirect3DFailed[] =
+    "Direct3D\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94\x73\x82\xB5\x82\xDC\x82\xB5\x82\xBD.";
+// "Direct3Dデバイスを初期化できませんでした." (unable to initialise the Direct3D device)
+constexpr char kDeviceFailed[] =
+    "Direct3D\x83\x66\x83\x6F\x83\x43\x83\x58\x82\xF0\x8F\x89\x8A\xFA\x89\xBB\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1"
+    "\x82\xC5\x82\xB5\x82\xBD.";
+// "シェーダーコンパイルエラー" (shader compile error)
+constexpr char kShaderErrorCaption[] =
+    "\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x5B\x83\x52\x83\x93\x83\x70\x83\x43\x83\x8B\x83\x47\x83\x89\x81\x5B";
+
+}  // namespace
 
 void releaseRenderObjects(Render& render) {
     if (render.effect) {
@@ -28,7 +47,7 @@ Render::~Render() { releaseRenderObjects(*this); }
 bool Render::init(HWND window, int width, int height, bool windowed) {
     d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (d3d == NULL) {
-        MessageBoxA(window, "Direct3Dの初期化に失敗しました.", "エラー", MB_OK);
+        MessageBoxA(window, kDirect3DFailed, kErrorCaption, MB_OK);
         return false;
     }
 
@@ -52,11 +71,11 @@ bool Render::init(HWND window, int width, int height, bool windowed) {
 
     // A failed creation is tried exactly once more with the same arguments;
     // there is no fallback to another device type or vertex processing.
-    if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                          &parameters, &device) != D3D_OK &&
-        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
-                          &parameters, &device) != D3D_OK) {
-        MessageBoxA(window, "Direct3Dデバイスを初期化できませんでした.", "エラー", MB_OK);
+    if (d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                          &device) != D3D_OK &&
+        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING, &parameters,
+                          &device) != D3D_OK) {
+        MessageBoxA(window, kDeviceFailed, kErrorCaption, MB_OK);
         return false;
     }
 
@@ -70,8 +89,7 @@ bool Render::init(HWND window, int width, int height, bool windowed) {
         // Without a compile-message buffer there is nothing to show here;
         // the caller's own box still follows.
         if (messages) {
-            MessageBoxA(window, static_cast<const char*>(messages->GetBufferPointer()), "シェーダーコンパイルエラー",
-                        MB_OK);
+            MessageBoxA(window, static_cast<const char*>(messages->GetBufferPointer()), kShaderErrorCaption, MB_OK);
             messages->Release();
         }
         return false;

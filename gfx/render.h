@@ -2,7 +2,7 @@
 // window and the effect, created once at start-up.
 #pragma once
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 class Render {
 public:

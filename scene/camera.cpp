@@ -1,6 +1,6 @@
 #include "scene/camera.h"
 
-#include "gfx/effect_names.h"
+#include "platform/api/effect_names.h"
 
 float g_angleX = kAngleXStart;
 float g_angleY = 0.0f;
@@ -12,8 +12,7 @@ namespace {
 // 65536 adding 0.003 no longer changes the value, so the scene would stop
 // turning. The rotation repeats every full turn, so taking one turn off when
 // the angle reaches it leaves the picture as it was. The subtraction is exact.
-float advanceAngle(float angle, float step)
-{
+float advanceAngle(float angle, float step) {
     angle += step;
     if (angle >= kFullTurn) {
         angle -= kFullTurn;
@@ -21,21 +20,18 @@ float advanceAngle(float angle, float step)
     return angle;
 }
 
-void uploadMatrix(ID3DXEffect* effect, const char* name, const D3DXMATRIX& value)
-{
+void uploadMatrix(ID3DXEffect* effect, const char* name, const D3DXMATRIX& value) {
     effect->SetMatrix(effect->GetParameterByName(nullptr, name), &value);
 }
 
 }  // namespace
 
-void advanceSceneRotation()
-{
+void advanceSceneRotation() {
     g_angleY = advanceAngle(g_angleY, kAngleYStep);
     g_angleX = advanceAngle(g_angleX, kAngleXStep);
 }
 
-CameraMatrices buildCameraMatrices(float angleX, float angleY)
-{
+CameraMatrices buildCameraMatrices(float angleX, float angleY) {
     CameraMatrices m;
     D3DXMATRIX rotationX;
     D3DXMATRIX rotationY;
@@ -49,8 +45,7 @@ CameraMatrices buildCameraMatrices(float angleX, float angleY)
     return m;
 }
 
-void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m)
-{
+void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m) {
     uploadMatrix(effect, effect::kMatWorldViewProj, m.worldViewProjection);
     uploadMatrix(effect, effect::kMatWorldView, m.worldView);
     uploadMatrix(effect, effect::kMatProj, m.projection);
@@ -65,8 +60,7 @@ void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m)
     effect->SetVector(effect->GetParameterByName(nullptr, effect::kEyePosition), &eye);
 }
 
-void cameraStep(ID3DXEffect* effect)
-{
+void cameraStep(ID3DXEffect* effect) {
     advanceSceneRotation();
     uploadCameraParameters(effect, buildCameraMatrices(g_angleX, g_angleY));
 

@@ -3,7 +3,7 @@
 // begun for the frame's passes.
 #pragma once
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 // Rotation of the whole scene about the x and y axes, in radians.
 extern float g_angleX;
@@ -30,7 +30,7 @@ constexpr float kFarPlane = 512.0f;
 constexpr float kEyePositionW = 1.0f;
 
 struct CameraMatrices {
-    D3DXMATRIX world;       // RY x RX: turn about y first, then about x
+    D3DXMATRIX world;  // RY x RX: turn about y first, then about x
     D3DXMATRIX view;
     D3DXMATRIX projection;
     D3DXMATRIX worldView;

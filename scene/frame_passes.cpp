@@ -3,8 +3,8 @@
 #include <initializer_list>
 #include <utility>
 
-#include "gfx/effect_names.h"
 #include "gfx/render.h"
+#include "platform/api/effect_names.h"
 #include "scene/camera.h"
 #include "scene/scene_geometry.h"
 #include "sim/light_field.h"
@@ -18,23 +18,20 @@ constexpr D3DCOLOR kClearColor = 0xFF404040u;
 // just before they are first drawn.
 bool s_lineGeometryFilled = false;
 
-void setStates(IDirect3DDevice9* device, std::initializer_list<std::pair<D3DRENDERSTATETYPE, DWORD>> states)
-{
+void setStates(IDirect3DDevice9* device, std::initializer_list<std::pair<D3DRENDERSTATETYPE, DWORD>> states) {
     for (const auto& state : states) {
         device->SetRenderState(state.first, state.second);
     }
 }
 
-void drawPoints(IDirect3DDevice9* device, const SceneVertex* vertices, UINT count)
-{
+void drawPoints(IDirect3DDevice9* device, const SceneVertex* vertices, UINT count) {
     device->DrawPrimitiveUP(D3DPT_POINTLIST, count, vertices, kVertexStride);
 }
 
 // Binds level 0 of the float buffer beside the back buffer. The device keeps
 // its own reference while it is bound, so ours goes at once. A surface that
 // could not be had is neither bound nor released; the frame goes on without it.
-void bindFloatBuffer(IDirect3DDevice9* device, IDirect3DTexture9* floatBuffer)
-{
+void bindFloatBuffer(IDirect3DDevice9* device, IDirect3DTexture9* floatBuffer) {
     IDirect3DSurface9* surface = nullptr;
     floatBuffer->GetSurfaceLevel(0, &surface);
     if (surface != nullptr) {
@@ -45,8 +42,7 @@ void bindFloatBuffer(IDirect3DDevice9* device, IDirect3DTexture9* floatBuffer)
 
 }  // namespace
 
-void drawFrame(IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer)
-{
+void drawFrame(IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer) {
     IDirect3DDevice9* device = g_render.device;
     ID3DXEffect* effect = g_render.effect;
 

@@ -4,6 +4,6 @@
 // axes. Presenting is the caller's work.
 #pragma once
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 
 void drawFrame(IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer);

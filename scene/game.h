@@ -1,7 +1,7 @@
 // The scene: its two device resources, and the per-frame step and drawing.
 #pragma once
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 
 class Game {
 public:

@@ -6,8 +6,7 @@ namespace {
 
 constexpr float kH = kBoxHalfExtent;
 
-constexpr SceneVertex vertex(float x, float y, float z, std::uint32_t color)
-{
+constexpr SceneVertex vertex(float x, float y, float z, std::uint32_t color) {
     return SceneVertex{x, y, z, 1.0f, color};
 }
 
@@ -21,17 +20,17 @@ const SceneVertex kWallStrips[kWallCount][kWallStripVertexCount] = {
     {vertex(kH, kH, -kH, kFloorCeilingColor), vertex(-kH, kH, -kH, kFloorCeilingColor),
      vertex(kH, kH, kH, kFloorCeilingColor), vertex(-kH, kH, kH, kFloorCeilingColor)},
     // x = -32
-    {vertex(-kH, kH, kH, kSideWallXColor), vertex(-kH, kH, -kH, kSideWallXColor),
-     vertex(-kH, -kH, kH, kSideWallXColor), vertex(-kH, -kH, -kH, kSideWallXColor)},
+    {vertex(-kH, kH, kH, kSideWallXColor), vertex(-kH, kH, -kH, kSideWallXColor), vertex(-kH, -kH, kH, kSideWallXColor),
+     vertex(-kH, -kH, -kH, kSideWallXColor)},
     // x = +32
-    {vertex(kH, kH, -kH, kSideWallXColor), vertex(kH, kH, kH, kSideWallXColor),
-     vertex(kH, -kH, -kH, kSideWallXColor), vertex(kH, -kH, kH, kSideWallXColor)},
+    {vertex(kH, kH, -kH, kSideWallXColor), vertex(kH, kH, kH, kSideWallXColor), vertex(kH, -kH, -kH, kSideWallXColor),
+     vertex(kH, -kH, kH, kSideWallXColor)},
     // z = -32
     {vertex(-kH, kH, -kH, kSideWallZColor), vertex(kH, kH, -kH, kSideWallZColor),
      vertex(-kH, -kH, -kH, kSideWallZColor), vertex(kH, -kH, -kH, kSideWallZColor)},
     // z = +32
-    {vertex(kH, kH, kH, kSideWallZColor), vertex(-kH, kH, kH, kSideWallZColor),
-     vertex(kH, -kH, kH, kSideWallZColor), vertex(-kH, -kH, kH, kSideWallZColor)},
+    {vertex(kH, kH, kH, kSideWallZColor), vertex(-kH, kH, kH, kSideWallZColor), vertex(kH, -kH, kH, kSideWallZColor),
+     vertex(-kH, -kH, kH, kSideWallZColor)},
 };
 
 const SceneVertex kFixedLight = {-1.0f, 1.0f, 1.0f, 8.0f, 0xFFFFFF00u};
@@ -39,8 +38,7 @@ const SceneVertex kFixedLight = {-1.0f, 1.0f, 1.0f, 8.0f, 0xFFFFFF00u};
 SceneVertex g_gridVertices[kGridVertexCount];
 SceneVertex g_axisVertices[kAxisVertexCount];
 
-void fillGridVertices()
-{
+void fillGridVertices() {
     const int half = kGridLinesPerDirection / 2;  // lines at 2i for i = -16 .. 16
     SceneVertex* out = g_gridVertices;
     for (int i = -half; i <= half; ++i) {
@@ -55,8 +53,7 @@ void fillGridVertices()
     }
 }
 
-void fillAxisVertices()
-{
+void fillAxisVertices() {
     g_axisVertices[0] = vertex(-kH, 0.0f, 0.0f, kAxisXColor);
     g_axisVertices[1] = vertex(kH, 0.0f, 0.0f, kAxisXColor);
     g_axisVertices[2] = vertex(0.0f, -kH, 0.0f, kAxisYColor);

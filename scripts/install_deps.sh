@@ -5,6 +5,8 @@ set -euo pipefail
 
 packages=(
   cmake g++ pkg-config
+  # the second compiler CI builds with, and the formatter it checks with
+  clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libpng-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0

@@ -2,6 +2,7 @@
 # Installs what is missing, builds everything and runs every test.
 #   scripts/run_tests.sh              the normal build, in build/
 #   scripts/run_tests.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
+#   scripts/run_tests.sh --clang      the normal build with clang instead of gcc, in build-clang/
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
+elif [ "${1:-}" = "--clang" ]; then
+  build_dir=build-clang
+  cmake_options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANDRETH_BENCH=OFF)
+elif [ -n "${1:-}" ]; then
+  echo "run_tests.sh: unknown option '$1' (use --sanitize or --clang)" >&2
+  exit 2
 fi
 
 scripts/install_deps.sh

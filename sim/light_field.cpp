@@ -3,10 +3,8 @@
 #include <xmmintrin.h>
 
 const SceneVertex kObstacles[kObstacleCount] = {
-    {20.0f, 20.0f, 20.0f, 10.0f, 0xFFC08080u},
-    {-20.0f, 20.0f, 10.0f, 15.0f, 0xFF80C080u},
-    {10.0f, -20.0f, -20.0f, 20.0f, 0xFF8080C0u},
-    {-15.0f, 10.0f, -20.0f, 30.0f, 0xFFC080C0u},
+    {20.0f, 20.0f, 20.0f, 10.0f, 0xFFC08080u},   {-20.0f, 20.0f, 10.0f, 15.0f, 0xFF80C080u},
+    {10.0f, -20.0f, -20.0f, 20.0f, 0xFF8080C0u}, {-15.0f, 10.0f, -20.0f, 30.0f, 0xFFC080C0u},
     {20.0f, -10.0f, 15.0f, 20.0f, 0xFF80C0C0u},
 };
 
@@ -30,9 +28,7 @@ constexpr double kMinDirectionLengthSquared = 0.001;
 constexpr int kMinColorLengthSquared = 64 * 64;
 
 // Reciprocal square root estimate, the same one the motion step uses.
-float reciprocalSqrtEstimate(float value) {
-    return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value)));
-}
+float reciprocalSqrtEstimate(float value) { return _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(value))); }
 
 }  // namespace
 
@@ -46,9 +42,7 @@ bool isLightColorBrightEnough(int red, int green, int blue) {
 }
 
 // Each value below is exact in double and rounded once, on return.
-float lightDirectionFromDraw(int draw) {
-    return static_cast<float>(draw * static_cast<double>(kDrawUnit) - 1.0);
-}
+float lightDirectionFromDraw(int draw) { return static_cast<float>(draw * static_cast<double>(kDrawUnit) - 1.0); }
 
 float lightCoordinateFromDraw(int draw) {
     return static_cast<float>((draw * static_cast<double>(kDrawUnit) - 1.0) *
@@ -56,8 +50,7 @@ float lightCoordinateFromDraw(int draw) {
 }
 
 float lightSpeedFromDraw(int draw) {
-    return static_cast<float>(draw * static_cast<double>(kSpeedUnit) +
-                              static_cast<double>(kMinSpeed));
+    return static_cast<float>(draw * static_cast<double>(kSpeedUnit) + static_cast<double>(kMinSpeed));
 }
 
 void generateLightField() {
@@ -73,8 +66,7 @@ void generateLightField() {
             dx = lightDirectionFromDraw(lightRand());
             dy = lightDirectionFromDraw(lightRand());
             dz = lightDirectionFromDraw(lightRand());
-            lengthSquared = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy +
-                            static_cast<double>(dz) * dz;
+            lengthSquared = static_cast<double>(dx) * dx + static_cast<double>(dy) * dy + static_cast<double>(dz) * dz;
         } while (lengthSquared <= kMinDirectionLengthSquared);
 
         const float speed = lightSpeedFromDraw(lightRand());
@@ -92,8 +84,7 @@ void generateLightField() {
         } while (!isLightColorBrightEnough(red, green, blue));
 
         const std::uint32_t color = 0xFF000000u | static_cast<std::uint32_t>(red) << 16 |
-                                    static_cast<std::uint32_t>(green) << 8 |
-                                    static_cast<std::uint32_t>(blue);
+                                    static_cast<std::uint32_t>(green) << 8 | static_cast<std::uint32_t>(blue);
         g_lightVolumes[i].w = kLightVolumeSize;
         g_lightVolumes[i].color = color;
         g_lightMarkers[i].w = kLightMarkerSize;

@@ -17,8 +17,7 @@ struct Sphere {
 // Every vector below keeps its w lane at 0: dot products add all four lanes.
 __m128 dot3(__m128 a, __m128 b) {
     const __m128 products = _mm_mul_ps(a, b);
-    const __m128 pairs =
-        _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
+    const __m128 pairs = _mm_add_ps(products, _mm_shuffle_ps(products, products, _MM_SHUFFLE(2, 3, 0, 1)));
     return _mm_add_ps(pairs, _mm_shuffle_ps(pairs, pairs, _MM_SHUFFLE(1, 0, 3, 2)));
 }
 
@@ -28,16 +27,15 @@ __m128 blend(__m128 mask, __m128 whenSet, __m128 whenClear) {
 
 // Puts a light that is inside the sphere back on its surface and mirrors its
 // direction of motion in the tangent plane there, keeping its speed.
-void bounce(const Sphere& sphere, __m128 offset, __m128 distanceSquared, __m128& position,
-            __m128& velocity) {
+void bounce(const Sphere& sphere, __m128 offset, __m128 distanceSquared, __m128& position, __m128& velocity) {
     const __m128 minNormal = _mm_set1_ps(FLT_MIN);
     const __m128 maxFinite = _mm_set1_ps(FLT_MAX);
 
     // At (or within a denormal of) the centre there is no outward direction;
     // the light leaves along +y instead of through a NaN normal.
     const __m128 hasNormal = _mm_cmpge_ps(distanceSquared, minNormal);
-    const __m128 normal = blend(hasNormal, _mm_mul_ps(offset, _mm_rsqrt_ps(distanceSquared)),
-                                _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
+    const __m128 normal =
+        blend(hasNormal, _mm_mul_ps(offset, _mm_rsqrt_ps(distanceSquared)), _mm_setr_ps(0.0f, 1.0f, 0.0f, 0.0f));
     position = _mm_add_ps(sphere.centre, _mm_mul_ps(_mm_set1_ps(sphere.radius), normal));
 
     // A light at rest, or one whose squared speed leaves the normal float
@@ -92,8 +90,7 @@ void stepLights() {
     for (int s = 0; s < kObstacleCount; ++s) {
         const SceneVertex& obstacle = kObstacles[s];
         const float radius = obstacle.w * 0.5f;
-        spheres[s] = {_mm_setr_ps(obstacle.x, obstacle.y, obstacle.z, 0.0f), radius,
-                      radius * radius};
+        spheres[s] = {_mm_setr_ps(obstacle.x, obstacle.y, obstacle.z, 0.0f), radius, radius * radius};
         laneX[s] = obstacle.x;
         laneY[s] = obstacle.y;
         laneZ[s] = obstacle.z;
@@ -124,8 +121,7 @@ void stepLights() {
 
         // Walls: a component strictly beyond either wall is put on it and
         // that velocity component reverses; all three axes at once.
-        const __m128 outside =
-            _mm_or_ps(_mm_cmplt_ps(position, wallLow), _mm_cmpgt_ps(position, wallHigh));
+        const __m128 outside = _mm_or_ps(_mm_cmplt_ps(position, wallLow), _mm_cmpgt_ps(position, wallHigh));
         position = _mm_min_ps(_mm_max_ps(position, wallLow), wallHigh);
         velocity = _mm_xor_ps(velocity, _mm_and_ps(outside, signMask));
 
@@ -137,8 +133,8 @@ void stepLights() {
         const __m128 z = broadcastLane2(position);
         const __m128 q0 = squaredDistances(lanes, 0, x, y, z);
         const __m128 q1 = squaredDistances(lanes, 1, x, y, z);
-        const __m128 inside = _mm_or_ps(_mm_cmplt_ps(q0, lanes.radiusSquared[0]),
-                                        _mm_cmplt_ps(q1, lanes.radiusSquared[1]));
+        const __m128 inside =
+            _mm_or_ps(_mm_cmplt_ps(q0, lanes.radiusSquared[0]), _mm_cmplt_ps(q1, lanes.radiusSquared[1]));
         if (_mm_movemask_ps(inside) == 0) {
             // Outside every sphere, q is at least the smallest radius squared,
             // so no length here is zero. The pulls are applied in table order.
@@ -163,8 +159,7 @@ void stepLights() {
                     // Same strength at every distance, towards the centre. The
                     // second test keeps a zero length out of the reciprocal.
                     const __m128 distance = _mm_sqrt_ps(distanceSquared);
-                    velocity = _mm_sub_ps(
-                        velocity, _mm_mul_ps(_mm_mul_ps(pull, offset), _mm_rcp_ps(distance)));
+                    velocity = _mm_sub_ps(velocity, _mm_mul_ps(_mm_mul_ps(pull, offset), _mm_rcp_ps(distance)));
                 }
             }
         }
@@ -173,9 +168,7 @@ void stepLights() {
         storePosition(g_lightVolumes[i], position);
 
         position = _mm_add_ps(position, velocity);
-        _mm_store_ps(&g_lightPosition[i].x,
-                     _mm_or_ps(position, _mm_andnot_ps(xyzMask, positionRecord)));
-        _mm_store_ps(&g_lightVelocity[i].x,
-                     _mm_or_ps(velocity, _mm_andnot_ps(xyzMask, velocityRecord)));
+        _mm_store_ps(&g_lightPosition[i].x, _mm_or_ps(position, _mm_andnot_ps(xyzMask, positionRecord)));
+        _mm_store_ps(&g_lightVelocity[i].x, _mm_or_ps(velocity, _mm_andnot_ps(xyzMask, velocityRecord)));
     }
 }

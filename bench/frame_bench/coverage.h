@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 #include "sim/scene_vertex.h"
 
 struct LightCoverage {
@@ -16,8 +16,8 @@ struct LightCoverage {
     // it, or behind its surface yet short of that plane.
     unsigned long long inFrontPixels = 0;
     unsigned long long behindPixels = 0;
-    unsigned lightsOnScreen = 0;              // lights with at least one silhouette pixel
-    unsigned lightsLighting = 0;              // lights with at least one lit pixel
+    unsigned lightsOnScreen = 0;                        // lights with at least one silhouette pixel
+    unsigned lightsLighting = 0;                        // lights with at least one lit pixel
     unsigned long long silhouettePixelsOfLighting = 0;  // silhouette pixels of those lights alone
 };
 

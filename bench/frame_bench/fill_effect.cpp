@@ -130,8 +130,8 @@ bool deriveFillEffect(const std::string& source, const std::string& technique, u
     // The derived pass must keep the original's stages and states exactly.
     effectfile::Effect check;
     if (!effectfile::parse(derived, check, parseError)) {
-        error = "the derived effect does not parse (line " + std::to_string(parseError.line) +
-                "): " + parseError.message;
+        error =
+            "the derived effect does not parse (line " + std::to_string(parseError.line) + "): " + parseError.message;
         return false;
     }
     const effectfile::Pass* copy = findPass(check, technique, 0);

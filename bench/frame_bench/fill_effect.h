@@ -7,14 +7,14 @@
 
 #include <string>
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 // The text of the derived effect: everything before the first technique
 // (parameters, shared code), then one technique of the same name with a
 // single pass 0 made from `pass` of `technique` in `source`. False, with a
 // message, when the source has no such pass or the result does not parse.
-bool deriveFillEffect(const std::string& source, const std::string& technique, unsigned pass,
-                      std::string& derived, std::string& error);
+bool deriveFillEffect(const std::string& source, const std::string& technique, unsigned pass, std::string& derived,
+                      std::string& error);
 
 // Derives the effect from the effect file at `sourcePath` and creates it on
 // the device. Null, with a message, on failure.

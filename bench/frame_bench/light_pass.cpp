@@ -2,9 +2,8 @@
 
 #include <epoxy/gl.h>
 
-#include "gfx/effect_names.h"
 #include "gfx/render.h"
-#include "platform/sdl_gl/render_state_gl.h"
+#include "platform/api/effect_names.h"
 #include "scene/camera.h"
 #include "scene/scene_geometry.h"
 #include "sim/light_field.h"
@@ -38,7 +37,7 @@ void drawLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* flo
     effect->Begin(&passCount, D3DXFX_DONOTSAVESTATE);
     effect->BeginPass(pass);
     if (depthFunction) {
-        device->SetRenderState(glplatform::kRenderStateZFunc, *depthFunction);
+        device->SetRenderState(D3DRS_ZFUNC, *depthFunction);
     }
     device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device->DrawPrimitiveUP(D3DPT_POINTLIST, 1, &kFixedLight, kVertexStride);
@@ -52,7 +51,7 @@ void drawLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* flo
     device->SetRenderState(D3DRS_ZENABLE, TRUE);
     device->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
     device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-    device->SetRenderState(glplatform::kRenderStateZFunc, glplatform::kCompareLessEqual);
+    device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
 }
 
 PassTime timeLightVolumes(ID3DXEffect* effect, unsigned pass, IDirect3DTexture9* floatBuffer) {

@@ -7,7 +7,7 @@
 #include <optional>
 
 #include "bench/frame_bench/clocks.h"
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 // Hands the current rotation's camera parameters to an effect, as the
 // frame's camera step does, without turning the scene any further.

@@ -14,8 +14,8 @@
 #include "bench/frame_bench/measurement.h"
 #include "bench/frame_bench/options.h"
 #include "bench/frame_bench/report.h"
-#include "gfx/effect_names.h"
 #include "gfx/render.h"
+#include "platform/api/effect_names.h"
 #include "platform/sdl_gl/platform_options.h"
 
 namespace {
@@ -89,8 +89,10 @@ int main(int argc, char** argv) {
     g_main.hwnd = window;
     int exitCode = 0;
     if (!g_main.init(kClientWidth, kClientHeight, true)) {
-        std::fprintf(stderr, "%s: the application did not start: no OpenGL 3.3 device, or the effect failed to load "
-                             "(the message above says which)\n", kProgram);
+        std::fprintf(stderr,
+                     "%s: the application did not start: no OpenGL 3.3 device, or the effect failed to load "
+                     "(the message above says which)\n",
+                     kProgram);
     } else if (!benchmarkRunningApplication(options)) {
         exitCode = 1;
     }

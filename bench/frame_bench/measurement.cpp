@@ -10,8 +10,8 @@
 #include "app/main_window.h"
 #include "bench/frame_bench/coverage.h"
 #include "bench/frame_bench/light_pass.h"
-#include "gfx/effect_names.h"
 #include "gfx/render.h"
+#include "platform/api/effect_names.h"
 #include "platform/sdl_gl/gl_readback.h"
 #include "scene/camera.h"
 #include "scene/frame_passes.h"
@@ -70,8 +70,7 @@ void sampleCoverage(ID3DXEffect* fill, CoverageSamples& samples) {
     IDirect3DTexture9* floatBuffer = g_main.game.floatBuffer;
     const unsigned long long rasterised = countLightFragments(fill, kFillPass, floatBuffer, kCompareAlways);
     const unsigned long long passing = countLightFragments(fill, kFillPass, floatBuffer);
-    const unsigned long long lightingPassing =
-        countLightFragments(g_render.effect, effect::kPassLighting, floatBuffer);
+    const unsigned long long lightingPassing = countLightFragments(g_render.effect, effect::kPassLighting, floatBuffer);
     if (passing != lightingPassing) {
         samples.queriesAgree = false;
     }

@@ -8,7 +8,7 @@
 #include "bench/frame_bench/clocks.h"
 #include "bench/frame_bench/options.h"
 #include "bench/frame_bench/samples.h"
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 struct TimeSamples {
     Samples wall;

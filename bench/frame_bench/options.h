@@ -4,10 +4,10 @@
 #include <string>
 
 struct BenchOptions {
-    int warmup = 300;       // frames drawn before any measurement
-    int frames = 400;       // whole frames timed back to back
-    int phaseFrames = 300;  // frames timed phase by phase
-    int coverageEvery = 50;  // phase frames between two coverage samples
+    int warmup = 300;             // frames drawn before any measurement
+    int frames = 400;             // whole frames timed back to back
+    int phaseFrames = 300;        // frames timed phase by phase
+    int coverageEvery = 50;       // phase frames between two coverage samples
     std::string effectDirectory;  // holds shader.bin
 };
 

@@ -28,8 +28,8 @@ void printHeading(const char* title) {
 
 // The wall-clock median with its spread, and the CPU-time median.
 void printRow(const char* label, const TimeSamples& samples, const char* unit = "ms") {
-    std::printf("  %-36s %10.3f %10.3f %10.3f %9.3f %s\n", label, samples.wall.median(),
-                samples.wall.percentile(0.1), samples.wall.percentile(0.9), samples.cpu.median(), unit);
+    std::printf("  %-36s %10.3f %10.3f %10.3f %9.3f %s\n", label, samples.wall.median(), samples.wall.percentile(0.1),
+                samples.wall.percentile(0.9), samples.cpu.median(), unit);
 }
 
 void printFrames(const BenchResults& results) {
@@ -73,8 +73,7 @@ void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) 
     }
     const double rasterised = coverage.rasterised.mean();
     const double passing = coverage.depthPassing.mean();
-    std::printf("Coverage, mean of %zu sampled frames (fragments or pixels per frame):\n",
-                coverage.rasterised.count());
+    std::printf("Coverage, mean of %zu sampled frames (fragments or pixels per frame):\n", coverage.rasterised.count());
     std::printf("  %-36s %10.0f\n", "rasterised (depth test off)", rasterised);
     std::printf("  %-36s %10.0f  (%.1f %% of rasterised)\n", "passing the depth test", passing,
                 100.0 * passing / rasterised);
@@ -89,8 +88,8 @@ void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) 
         std::printf("  %-36s %10.0f  (behind the sphere, short of its far plane)\n", "passing but unlit: behind",
                     coverage.behind.mean());
         std::printf("  %-36s %10.0f  of %d\n", "lights on screen", coverage.lightsOnScreen.mean(), kLightCount + 1);
-        std::printf("  %-36s %10.0f  (their spheres cover %.0f pixels, %.1f %% of all)\n",
-                    "lights lighting any pixel", coverage.lightsLighting.mean(), coverage.silhouetteOfLighting.mean(),
+        std::printf("  %-36s %10.0f  (their spheres cover %.0f pixels, %.1f %% of all)\n", "lights lighting any pixel",
+                    coverage.lightsLighting.mean(), coverage.silhouetteOfLighting.mean(),
                     100.0 * coverage.silhouetteOfLighting.mean() / silhouette);
     }
     std::printf("  %-36s %10.2f ns of CPU per rasterised fragment\n", "fill limit",

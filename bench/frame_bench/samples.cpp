@@ -16,10 +16,6 @@ double Samples::percentile(double p) const {
     return sorted[below] + (sorted[above] - sorted[below]) * fraction;
 }
 
-double Samples::sum() const {
-    return std::accumulate(values_.begin(), values_.end(), 0.0);
-}
+double Samples::sum() const { return std::accumulate(values_.begin(), values_.end(), 0.0); }
 
-double Samples::mean() const {
-    return values_.empty() ? 0.0 : sum() / static_cast<double>(values_.size());
-}
+double Samples::mean() const { return values_.empty() ? 0.0 : sum() / static_cast<double>(values_.size()); }

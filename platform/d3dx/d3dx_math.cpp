@@ -1,6 +1,6 @@
 // The D3DX matrix helpers: row vectors (p' = p × M), right-handed
 // coordinates, angles in radians, depth mapped to [0, 1].
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 #include <cmath>
 
@@ -8,7 +8,8 @@ namespace {
 
 D3DXMATRIX identity() {
     D3DXMATRIX m{};
-    for (int i = 0; i < 4; ++i) m.m[i][i] = 1.0f;
+    for (int i = 0; i < 4; ++i)
+        m.m[i][i] = 1.0f;
     return m;
 }
 
@@ -115,21 +116,24 @@ D3DXMATRIX* WINAPI D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const 
     // the input allows; out may be m.
     double a[4][4];
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) a[i][j] = m->m[i][j];
+        for (int j = 0; j < 4; ++j)
+            a[i][j] = m->m[i][j];
 
     double cofactor[4][4];
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) cofactor[i][j] = ((i + j) % 2 == 0 ? 1.0 : -1.0) * minor3(a, i, j);
+        for (int j = 0; j < 4; ++j)
+            cofactor[i][j] = ((i + j) % 2 == 0 ? 1.0 : -1.0) * minor3(a, i, j);
 
-    const double det = a[0][0] * cofactor[0][0] + a[0][1] * cofactor[0][1] + a[0][2] * cofactor[0][2] +
-                       a[0][3] * cofactor[0][3];
+    const double det =
+        a[0][0] * cofactor[0][0] + a[0][1] * cofactor[0][1] + a[0][2] * cofactor[0][2] + a[0][3] * cofactor[0][3];
     if (determinant != nullptr) *determinant = static_cast<float>(det);
     if (det == 0.0 || !std::isfinite(det)) return nullptr;
 
     // The inverse is the transposed cofactor matrix over the determinant.
     D3DXMATRIX inverse;
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) inverse.m[i][j] = static_cast<float>(cofactor[j][i] / det);
+        for (int j = 0; j < 4; ++j)
+            inverse.m[i][j] = static_cast<float>(cofactor[j][i] / det);
     *out = inverse;
     return out;
 }

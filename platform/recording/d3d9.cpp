@@ -13,16 +13,11 @@ using Names = std::vector<std::pair<std::uint64_t, const char*>>;
 
 const Names& renderStateNames() {
     static const Names names = {
-        {D3DRS_ZENABLE, "D3DRS_ZENABLE"},
-        {D3DRS_ZWRITEENABLE, "D3DRS_ZWRITEENABLE"},
-        {D3DRS_SRCBLEND, "D3DRS_SRCBLEND"},
-        {D3DRS_DESTBLEND, "D3DRS_DESTBLEND"},
-        {D3DRS_CULLMODE, "D3DRS_CULLMODE"},
-        {D3DRS_ALPHABLENDENABLE, "D3DRS_ALPHABLENDENABLE"},
-        {D3DRS_LIGHTING, "D3DRS_LIGHTING"},
-        {D3DRS_POINTSPRITEENABLE, "D3DRS_POINTSPRITEENABLE"},
-        {D3DRS_BLENDOP, "D3DRS_BLENDOP"},
-        {D3DRS_ANTIALIASEDLINEENABLE, "D3DRS_ANTIALIASEDLINEENABLE"},
+        {D3DRS_ZENABLE, "D3DRS_ZENABLE"},   {D3DRS_ZWRITEENABLE, "D3DRS_ZWRITEENABLE"},
+        {D3DRS_SRCBLEND, "D3DRS_SRCBLEND"}, {D3DRS_DESTBLEND, "D3DRS_DESTBLEND"},
+        {D3DRS_CULLMODE, "D3DRS_CULLMODE"}, {D3DRS_ALPHABLENDENABLE, "D3DRS_ALPHABLENDENABLE"},
+        {D3DRS_LIGHTING, "D3DRS_LIGHTING"}, {D3DRS_POINTSPRITEENABLE, "D3DRS_POINTSPRITEENABLE"},
+        {D3DRS_BLENDOP, "D3DRS_BLENDOP"},   {D3DRS_ANTIALIASEDLINEENABLE, "D3DRS_ANTIALIASEDLINEENABLE"},
     };
     return names;
 }
@@ -74,11 +69,11 @@ bool declarationText(const D3DVERTEXELEMENT9* elements, std::string& text) {
         const D3DVERTEXELEMENT9& e = elements[i];
         if (i != 0) text += ", ";
         if (e.Stream == 0xFF) {
-            const bool exact = e.Offset == 0 && e.Type == D3DDECLTYPE_UNUSED && e.Method == 0 && e.Usage == 0 &&
-                               e.UsageIndex == 0;
-            text += exact ? "D3DDECL_END" : "{0xFF, " + decimal(e.Offset) + ", " + decimal(e.Type) + ", " +
-                                                decimal(e.Method) + ", " + decimal(e.Usage) + ", " +
-                                                decimal(e.UsageIndex) + "}";
+            const bool exact =
+                e.Offset == 0 && e.Type == D3DDECLTYPE_UNUSED && e.Method == 0 && e.Usage == 0 && e.UsageIndex == 0;
+            text += exact ? "D3DDECL_END"
+                          : "{0xFF, " + decimal(e.Offset) + ", " + decimal(e.Type) + ", " + decimal(e.Method) + ", " +
+                                decimal(e.Usage) + ", " + decimal(e.UsageIndex) + "}";
             text += "}";
             return true;
         }
@@ -91,10 +86,14 @@ bool declarationText(const D3DVERTEXELEMENT9* elements, std::string& text) {
 
 std::size_t vertexCount(D3DPRIMITIVETYPE type, UINT primitives) {
     switch (type) {
-        case D3DPT_POINTLIST: return primitives;
-        case D3DPT_LINELIST: return 2u * primitives;
-        case D3DPT_TRIANGLESTRIP: return primitives == 0 ? 0 : primitives + 2u;
-        default: return 0;
+    case D3DPT_POINTLIST:
+        return primitives;
+    case D3DPT_LINELIST:
+        return 2u * primitives;
+    case D3DPT_TRIANGLESTRIP:
+        return primitives == 0 ? 0 : primitives + 2u;
+    default:
+        return 0;
     }
 }
 
@@ -188,12 +187,12 @@ public:
 
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override {
-        const std::size_t index = logCall(
-            "CreateTexture", decimal(width) + ", " + decimal(height) + ", " + decimal(levels) + ", " +
-                                 flags(usage, {{D3DUSAGE_RENDERTARGET, "D3DUSAGE_RENDERTARGET"}}) + ", " +
-                                 enumName(format, formatNames()) + ", " +
-                                 enumName(pool, {{D3DPOOL_DEFAULT, "D3DPOOL_DEFAULT"}}) + ", " +
-                                 outPointer(texture) + ", " + handle(sharedHandle));
+        const std::size_t index =
+            logCall("CreateTexture", decimal(width) + ", " + decimal(height) + ", " + decimal(levels) + ", " +
+                                         flags(usage, {{D3DUSAGE_RENDERTARGET, "D3DUSAGE_RENDERTARGET"}}) + ", " +
+                                         enumName(format, formatNames()) + ", " +
+                                         enumName(pool, {{D3DPOOL_DEFAULT, "D3DPOOL_DEFAULT"}}) + ", " +
+                                         outPointer(texture) + ", " + handle(sharedHandle));
         HRESULT failure = D3D_OK;
         if (texture == nullptr || width == 0 || height == 0) {
             error(name() + ".CreateTexture with an empty size or without an out pointer");
@@ -208,7 +207,8 @@ public:
         UINT chain = levels;
         if (chain == 0) {  // a full mip chain
             chain = 1;
-            for (UINT size = width > height ? width : height; size > 1; size /= 2) ++chain;
+            for (UINT size = width > height ? width : height; size > 1; size /= 2)
+                ++chain;
         }
         Texture* created = create<Texture>("texture", chain, usage);
         *texture = created;
@@ -249,11 +249,11 @@ public:
 
     HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD clearFlags, D3DCOLOR color, float z,
                   DWORD stencil) override {
-        const std::size_t index =
-            logCall("Clear", decimal(rectCount) + ", " + (rects == nullptr ? "NULL" : "rects") + ", " +
-                                 flags(clearFlags, {{D3DCLEAR_TARGET, "D3DCLEAR_TARGET"},
-                                                    {D3DCLEAR_ZBUFFER, "D3DCLEAR_ZBUFFER"}}) +
-                                 ", " + hex(color) + ", " + floatText(z) + ", " + decimal(stencil));
+        const std::size_t index = logCall(
+            "Clear",
+            decimal(rectCount) + ", " + (rects == nullptr ? "NULL" : "rects") + ", " +
+                flags(clearFlags, {{D3DCLEAR_TARGET, "D3DCLEAR_TARGET"}, {D3DCLEAR_ZBUFFER, "D3DCLEAR_ZBUFFER"}}) +
+                ", " + hex(color) + ", " + floatText(z) + ", " + decimal(stencil));
         setResult(index, "0");
         return D3D_OK;
     }
@@ -294,9 +294,9 @@ public:
     }
 
     HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override {
-        const std::size_t index = logCall("DrawPrimitiveUP", enumName(type, primitiveNames()) + ", " +
-                                                                 decimal(primitiveCount) + ", " + memory(vertices) +
-                                                                 ", " + decimal(stride));
+        const std::size_t index =
+            logCall("DrawPrimitiveUP", enumName(type, primitiveNames()) + ", " + decimal(primitiveCount) + ", " +
+                                           memory(vertices) + ", " + decimal(stride));
         State& s = state();
         s.log[index].pointer = vertices;
         const std::size_t count = vertexCount(type, primitiveCount);
@@ -316,11 +316,10 @@ public:
         return D3D_OK;
     }
 
-    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
-                    const void* dirtyRegion) override {
-        const std::size_t index = logCall("Present", std::string(sourceRect ? "rect" : "NULL") + ", " +
-                                                         (destRect ? "rect" : "NULL") + ", " + handle(destWindow) +
-                                                         ", " + (dirtyRegion ? "region" : "NULL"));
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override {
+        const std::size_t index =
+            logCall("Present", std::string(sourceRect ? "rect" : "NULL") + ", " + (destRect ? "rect" : "NULL") + ", " +
+                                   handle(destWindow) + ", " + (dirtyRegion ? "region" : "NULL"));
         if (inScene_) error(name() + ".Present() while a scene is open");
         setResult(index, "0");
         return D3D_OK;

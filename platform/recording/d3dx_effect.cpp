@@ -1,7 +1,7 @@
 // The D3DX effect and its loader: no file is read and nothing is compiled;
 // the effect knows a set of parameter names and one technique, counts its
 // passes and checks that they are begun and ended in a proper nesting.
-#include "gfx/effect_names.h"
+#include "platform/api/effect_names.h"
 #include "platform/recording/internal.h"
 
 #include <algorithm>
@@ -75,7 +75,8 @@ public:
         s.log[index].pointer = matrix;
         if (matrix != nullptr) {
             for (int row = 0; row < 4; ++row)
-                for (int column = 0; column < 4; ++column) s.log[index].floats.push_back(matrix->m[row][column]);
+                for (int column = 0; column < 4; ++column)
+                    s.log[index].floats.push_back(matrix->m[row][column]);
         }
         return finishSetter(index, parameter, matrix != nullptr);
     }
@@ -107,8 +108,9 @@ public:
     }
 
     HRESULT Begin(UINT* passCount, DWORD beginFlags) override {
-        const std::size_t index = logCall(
-            "Begin", outPointer(passCount) + ", " + flags(beginFlags, {{D3DXFX_DONOTSAVESTATE, "D3DXFX_DONOTSAVESTATE"}}));
+        const std::size_t index =
+            logCall("Begin", outPointer(passCount) + ", " +
+                                 flags(beginFlags, {{D3DXFX_DONOTSAVESTATE, "D3DXFX_DONOTSAVESTATE"}}));
         if (begun_) {
             error(name() + ".Begin while already begun");
             setResult(index, hresult(D3DERR_INVALIDCALL));
@@ -122,8 +124,8 @@ public:
 
     HRESULT BeginPass(UINT pass) override {
         const std::size_t index = logCall("BeginPass", decimal(pass));
-        const char* problem = !begun_ ? "before Begin"
-                              : openPass_ ? "while another pass is open"
+        const char* problem = !begun_              ? "before Begin"
+                              : openPass_          ? "while another pass is open"
                               : pass >= passCount_ ? "beyond the technique's passes"
                                                    : nullptr;
         if (problem != nullptr) {
@@ -163,9 +165,9 @@ private:
     // A setter succeeds for a parameter the effect has; an unknown or null
     // handle fails quietly, as D3DX does.
     HRESULT finishSetter(std::size_t index, D3DXHANDLE parameter, bool hasValue) {
-        const bool known = parameter != nullptr && hasValue &&
-                           std::find(parameters_.begin(), parameters_.end(), std::string(parameter)) !=
-                               parameters_.end();
+        const bool known =
+            parameter != nullptr && hasValue &&
+            std::find(parameters_.begin(), parameters_.end(), std::string(parameter)) != parameters_.end();
         const HRESULT result = known ? D3D_OK : D3DERR_INVALIDCALL;
         setResult(index, hresult(result));
         return result;
@@ -183,12 +185,12 @@ private:
 HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileName, const D3DXMACRO* defines,
                                          ID3DXInclude* include, DWORD flagsValue, ID3DXEffectPool* pool,
                                          ID3DXEffect** effectOut, ID3DXBuffer** compilationErrors) {
-    const std::size_t index = logCall(
-        "", "D3DXCreateEffectFromFileA",
-        handle(device) + ", " + quoted(fileName) + ", " + (defines ? "defines" : "NULL") + ", " +
-            (include ? "include" : "NULL") + ", " +
-            flags(flagsValue, {{D3DXSHADER_SKIPVALIDATION, "D3DXSHADER_SKIPVALIDATION"}}) + ", " +
-            (pool ? "pool" : "NULL") + ", " + outPointer(effectOut) + ", " + outPointer(compilationErrors));
+    const std::size_t index =
+        logCall("", "D3DXCreateEffectFromFileA",
+                handle(device) + ", " + quoted(fileName) + ", " + (defines ? "defines" : "NULL") + ", " +
+                    (include ? "include" : "NULL") + ", " +
+                    flags(flagsValue, {{D3DXSHADER_SKIPVALIDATION, "D3DXSHADER_SKIPVALIDATION"}}) + ", " +
+                    (pool ? "pool" : "NULL") + ", " + outPointer(effectOut) + ", " + outPointer(compilationErrors));
     if (compilationErrors != nullptr) *compilationErrors = nullptr;
     if (effectOut != nullptr) *effectOut = nullptr;
 

@@ -73,17 +73,27 @@ std::string cp932ToDisplay(std::string_view bytes) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < 0x80) {
             switch (byte) {
-                case '"': out += "\\\""; break;
-                case '\\': out += "\\\\"; break;
-                case '\n': out += "\\n"; break;
-                case '\r': out += "\\r"; break;
-                case '\t': out += "\\t"; break;
-                default:
-                    if (byte < 0x20 || byte == 0x7F) {
-                        appendEscaped(out, byte);
-                    } else {
-                        out += static_cast<char>(byte);
-                    }
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            default:
+                if (byte < 0x20 || byte == 0x7F) {
+                    appendEscaped(out, byte);
+                } else {
+                    out += static_cast<char>(byte);
+                }
             }
             ++i;
             continue;
@@ -161,11 +171,20 @@ std::string enumName(std::uint64_t value, const std::vector<std::pair<std::uint6
 
 std::string messageName(UINT message) {
     static const std::vector<std::pair<std::uint64_t, const char*>> names = {
-        {WM_NULL, "WM_NULL"},         {0x0001, "WM_CREATE"},          {WM_DESTROY, "WM_DESTROY"},
-        {WM_SIZE, "WM_SIZE"},         {WM_PAINT, "WM_PAINT"},         {WM_CLOSE, "WM_CLOSE"},
-        {WM_QUIT, "WM_QUIT"},         {WM_KEYDOWN, "WM_KEYDOWN"},     {WM_KEYUP, "WM_KEYUP"},
-        {WM_CHAR, "WM_CHAR"},         {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"}, {WM_SYSKEYUP, "WM_SYSKEYUP"},
-        {0x0112, "WM_SYSCOMMAND"},    {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
+        {WM_NULL, "WM_NULL"},
+        {0x0001, "WM_CREATE"},
+        {WM_DESTROY, "WM_DESTROY"},
+        {WM_SIZE, "WM_SIZE"},
+        {WM_PAINT, "WM_PAINT"},
+        {WM_CLOSE, "WM_CLOSE"},
+        {WM_QUIT, "WM_QUIT"},
+        {WM_KEYDOWN, "WM_KEYDOWN"},
+        {WM_KEYUP, "WM_KEYUP"},
+        {WM_CHAR, "WM_CHAR"},
+        {WM_SYSKEYDOWN, "WM_SYSKEYDOWN"},
+        {WM_SYSKEYUP, "WM_SYSKEYUP"},
+        {0x0112, "WM_SYSCOMMAND"},
+        {WM_MOUSEMOVE, "WM_MOUSEMOVE"},
     };
     for (const auto& [known, name] : names) {
         if (known == message) return name;

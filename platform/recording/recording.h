@@ -1,6 +1,6 @@
 // The recording platform: an implementation of every Win32, Direct3D 9 and
-// D3DX operation the system declares (app/win32_api.h, gfx/d3d9_api.h,
-// gfx/d3dx9_api.h) that draws nothing and writes down each call with its
+// D3DX operation the system declares (platform/api/: win32_api.h, d3d9_api.h,
+// d3dx9_api.h) that draws nothing and writes down each call with its
 // arguments. Tests script failures and window messages before running the
 // system, then read the log, the message boxes and the reference counts.
 //
@@ -11,7 +11,7 @@
 // also drives the platform calls reset() at the start of each child.
 #pragma once
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 #include <cstddef>
 #include <functional>
@@ -86,17 +86,17 @@ namespace rec {
 // The log records in call order: a call is entered before the calls it
 // causes (DispatchMessageA before the WindowProc it leads to).
 struct Call {
-    std::size_t index = 0;       // position in the whole log
-    std::string object;          // receiving object ("device#1"); empty for free functions
-    std::string name;            // operation name ("SetRenderState")
-    std::string args;            // formatted arguments, see above
-    std::string result;          // formatted return value: "0", "1", "NULL", "window#1", "0x8876086A",
-                                 // "" for void; a creating call adds what it made: "0, device#1",
-                                 // "0x80004005, buffer#1"; GetParameterByName gives the name or NULL;
-                                 // AddRef/Release the new count
-    bool byPlatform = false;     // made by the platform itself (calls into the window procedure, the
-                                 // DestroyWindow of default WM_CLOSE processing), not by the code under test.
-                                 // References the platform takes or drops itself are not logged.
+    std::size_t index = 0;    // position in the whole log
+    std::string object;       // receiving object ("device#1"); empty for free functions
+    std::string name;         // operation name ("SetRenderState")
+    std::string args;         // formatted arguments, see above
+    std::string result;       // formatted return value: "0", "1", "NULL", "window#1", "0x8876086A",
+                              // "" for void; a creating call adds what it made: "0, device#1",
+                              // "0x80004005, buffer#1"; GetParameterByName gives the name or NULL;
+                              // AddRef/Release the new count
+    bool byPlatform = false;  // made by the platform itself (calls into the window procedure, the
+                              // DestroyWindow of default WM_CLOSE processing), not by the code under test.
+                              // References the platform takes or drops itself are not logged.
 
     // Raw data for the checks text cannot express well:
     std::vector<float> floats;         // SetMatrix: 16 values row by row; SetVector: 4 values
@@ -131,8 +131,7 @@ std::vector<Call> freeFunctionCalls(const std::vector<Call>& calls);
 std::vector<Call> betweenMarks(std::string_view from, std::string_view to = {});
 // Every run from a call named `first` to the next call named `last`, both included
 // (for instance "BeginScene" .. "EndScene" gives one run per frame).
-std::vector<std::vector<Call>> runs(const std::vector<Call>& calls, std::string_view first,
-                                    std::string_view last);
+std::vector<std::vector<Call>> runs(const std::vector<Call>& calls, std::string_view first, std::string_view last);
 // text() / qualified() of each call, for comparison with a table.
 std::vector<std::string> texts(const std::vector<Call>& calls);
 std::vector<std::string> qualifiedTexts(const std::vector<Call>& calls);
@@ -153,11 +152,11 @@ void setCaptureVertices(bool capture);
 
 struct MessageBoxRecord {
     HWND owner = nullptr;
-    std::string ownerName;     // "window#1", or "NULL"
-    bool ownerVisible = false; // whether the owner window was visible when the box was shown
-    std::string text;          // exact bytes (code page 932)
-    bool hasCaption = false;   // false when the caption pointer was null
-    std::string caption;       // exact bytes; empty when hasCaption is false
+    std::string ownerName;      // "window#1", or "NULL"
+    bool ownerVisible = false;  // whether the owner window was visible when the box was shown
+    std::string text;           // exact bytes (code page 932)
+    bool hasCaption = false;    // false when the caption pointer was null
+    std::string caption;        // exact bytes; empty when hasCaption is false
     UINT type = 0;
 };
 // Every box shown, oldest first. Each returns IDOK at once.
@@ -175,8 +174,8 @@ const std::vector<MessageBoxRecord>& messageBoxes();
 // surface, with one more reference, each time. Nothing else holds
 // references behind the caller's back.
 struct ObjectRecord {
-    std::string name;   // "device#1"
-    std::string kind;   // "device"
+    std::string name;  // "device#1"
+    std::string kind;  // "device"
     long references = 0;
 };
 std::vector<ObjectRecord> objects();
@@ -226,7 +225,7 @@ void setScreenSize(int width, int height);
 void setWindowFrame(LONG left, LONG top, LONG right, LONG bottom, LONG menuHeight = 20);
 
 // The parameter names the effect knows; GetParameterByName returns null for
-// any other name. Default: the six names of gfx/effect_names.h.
+// any other name. Default: the six names of platform/api/effect_names.h.
 void setEffectParameters(std::vector<std::string> names);
 // The pass count Begin reports (default 4); BeginPass beyond it is an error.
 void setEffectPassCount(UINT passes);
@@ -247,8 +246,7 @@ void setEffectPassCount(UINT passes);
 // postAfterEmptyPeeks(3, WM_CLOSE). A GetMessageA that finds nothing to
 // return delivers the next scripted message at once (time passes while it
 // waits); with none left it records an error and returns 0 as for WM_QUIT.
-void postAfterEmptyPeeks(unsigned emptyPeeks, UINT message, WPARAM wParam = 0, LPARAM lParam = 0,
-                         unsigned window = 1);
+void postAfterEmptyPeeks(unsigned emptyPeeks, UINT message, WPARAM wParam = 0, LPARAM lParam = 0, unsigned window = 1);
 // Safety net for loops that never end: once PeekMessageA has found the queue
 // empty this many times (default 1000), the platform records an error and
 // posts WM_QUIT.
@@ -262,13 +260,13 @@ unsigned emptyPeeks();
 
 struct WindowRecord {
     HWND handle = nullptr;
-    std::string name;        // "window#1"
+    std::string name;  // "window#1"
     std::string className;
-    std::string title;       // exact bytes
+    std::string title;  // exact bytes
     DWORD exStyle = 0;
     DWORD style = 0;
     int x = 0, y = 0, width = 0, height = 0;
-    bool visible = false;    // shown and not destroyed
+    bool visible = false;  // shown and not destroyed
     bool everShown = false;
     bool destroyed = false;
 };

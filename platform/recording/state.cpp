@@ -1,6 +1,6 @@
 // The recording platform's state: the log, the object registry and the
 // queries tests make on them.
-#include "gfx/effect_names.h"
+#include "platform/api/effect_names.h"
 #include "platform/recording/internal.h"
 
 #include <algorithm>
@@ -131,7 +131,8 @@ std::vector<Call> graphicsCalls(const std::vector<Call>& calls) {
 }
 
 std::vector<Call> freeFunctionCalls(const std::vector<Call>& calls) {
-    return select(calls, [](const Call& call) { return call.object.empty() && !call.byPlatform && call.name != "MARK"; });
+    return select(calls,
+                  [](const Call& call) { return call.object.empty() && !call.byPlatform && call.name != "MARK"; });
 }
 
 std::vector<Call> betweenMarks(std::string_view from, std::string_view to) {
@@ -169,13 +170,15 @@ std::vector<std::vector<Call>> runs(const std::vector<Call>& calls, std::string_
 
 std::vector<std::string> texts(const std::vector<Call>& calls) {
     std::vector<std::string> out;
-    for (const Call& call : calls) out.push_back(call.text());
+    for (const Call& call : calls)
+        out.push_back(call.text());
     return out;
 }
 
 std::vector<std::string> qualifiedTexts(const std::vector<Call>& calls) {
     std::vector<std::string> out;
-    for (const Call& call : calls) out.push_back(call.qualified());
+    for (const Call& call : calls)
+        out.push_back(call.qualified());
     return out;
 }
 

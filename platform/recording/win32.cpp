@@ -60,11 +60,11 @@ std::string messageText(const MSG* msg) {
 // Calls the window procedure as Windows does for a sent message.
 LRESULT sendMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     WindowData* data = liveWindow(window);
-    const std::size_t index = logCall("", "WindowProc",
-                                      handle(window) + ", " + messageName(message) + ", " +
-                                          decimal(static_cast<long long>(wParam)) + ", " +
-                                          decimal(static_cast<long long>(lParam)),
-                                      true);
+    const std::size_t index =
+        logCall("", "WindowProc",
+                handle(window) + ", " + messageName(message) + ", " + decimal(static_cast<long long>(wParam)) + ", " +
+                    decimal(static_cast<long long>(lParam)),
+                true);
     if (data == nullptr || data->procedure == nullptr) {
         setResult(index, "0");
         return 0;
@@ -169,9 +169,7 @@ bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     return false;
 }
 
-std::string peekOptions(UINT removeMessage) {
-    return flags(removeMessage, {{PM_REMOVE, "PM_REMOVE"}}, "PM_NOREMOVE");
-}
+std::string peekOptions(UINT removeMessage) { return flags(removeMessage, {{PM_REMOVE, "PM_REMOVE"}}, "PM_NOREMOVE"); }
 
 }  // namespace
 
@@ -222,8 +220,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
                        ", cbClsExtra=" + decimal(c.cbClsExtra) + ", cbWndExtra=" + decimal(c.cbWndExtra) +
                        ", hInstance=" + handle(c.hInstance) + ", hIcon=" + handle(c.hIcon) +
                        ", hCursor=" + handle(c.hCursor) + ", hbrBackground=" + handle(c.hbrBackground) +
-                       ", lpszMenuName=" + className(c.lpszMenuName) +
-                       ", lpszClassName=" + className(c.lpszClassName) + ", hIconSm=" + handle(c.hIconSm);
+                       ", lpszMenuName=" + className(c.lpszMenuName) + ", lpszClassName=" + className(c.lpszClassName) +
+                       ", hIconSm=" + handle(c.hIconSm);
     const std::size_t index = logCall("", "RegisterClassExA", std::move(args));
     state().log[index].pointer = reinterpret_cast<const void*>(c.lpfnWndProc);
 
@@ -289,9 +287,9 @@ BOOL WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
 }
 
 int WINAPI GetSystemMetrics(int index) {
-    const std::size_t entry =
-        logCall("", "GetSystemMetrics", enumName(static_cast<std::uint64_t>(index), {{SM_CXSCREEN, "SM_CXSCREEN"},
-                                                                                     {SM_CYSCREEN, "SM_CYSCREEN"}}));
+    const std::size_t entry = logCall(
+        "", "GetSystemMetrics",
+        enumName(static_cast<std::uint64_t>(index), {{SM_CXSCREEN, "SM_CXSCREEN"}, {SM_CYSCREEN, "SM_CYSCREEN"}}));
     const State& s = state();
     const int value = index == SM_CXSCREEN ? s.screenWidth : index == SM_CYSCREEN ? s.screenHeight : 0;
     setResult(entry, decimal(value));
@@ -334,10 +332,10 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR name, LPCSTR windowName, DWORD
 }
 
 BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-    const std::size_t index =
-        logCall("", "ShowWindow",
-                handle(window) + ", " +
-                    enumName(static_cast<std::uint64_t>(showCommand), {{SW_HIDE, "SW_HIDE"}, {SW_SHOWDEFAULT, "SW_SHOWDEFAULT"}}));
+    const std::size_t index = logCall("", "ShowWindow",
+                                      handle(window) + ", " +
+                                          enumName(static_cast<std::uint64_t>(showCommand),
+                                                   {{SW_HIDE, "SW_HIDE"}, {SW_SHOWDEFAULT, "SW_SHOWDEFAULT"}}));
     WindowData* data = liveWindow(window);
     if (data == nullptr) {
         error("ShowWindow(" + handle(window) + ") on a window that does not exist");
@@ -386,9 +384,9 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
 }
 
 BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
-    const std::size_t index = logCall("", "GetMessageA",
-                                      outPointer(msg) + ", " + handle(window) + ", " + decimal(filterMin) + ", " +
-                                          decimal(filterMax));
+    const std::size_t index =
+        logCall("", "GetMessageA",
+                outPointer(msg) + ", " + handle(window) + ", " + decimal(filterMin) + ", " + decimal(filterMax));
     guardAgainstEndlessLoop();
     State& s = state();
     deliverDueMessages();
@@ -472,8 +470,7 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     const std::size_t index =
         logCall("", "MessageBoxA",
-                handle(owner) + ", " + quoted(text) + ", " + quoted(caption) + ", " +
-                    flags(type, {}, "MB_OK"));
+                handle(owner) + ", " + quoted(text) + ", " + quoted(caption) + ", " + flags(type, {}, "MB_OK"));
     WindowData* data = liveWindow(owner);
     if (owner != nullptr && data == nullptr) error("MessageBoxA owned by " + handle(owner) + ", which is no window");
     rec::MessageBoxRecord box;

@@ -248,8 +248,7 @@ HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_P
         return D3DERR_NOTAVAILABLE;
     }
     if (parameters.BackBufferCount > kMaxBackBuffers || parameters.MultiSampleType != D3DMULTISAMPLE_NONE ||
-        parameters.MultiSampleQuality != 0 || parameters.SwapEffect != D3DSWAPEFFECT_DISCARD ||
-        parameters.Flags != 0) {
+        parameters.MultiSampleQuality != 0 || parameters.SwapEffect != D3DSWAPEFFECT_DISCARD || parameters.Flags != 0) {
         return D3DERR_INVALIDCALL;
     }
     if (parameters.EnableAutoDepthStencil && parameters.AutoDepthStencilFormat != D3DFMT_D16) {
@@ -290,7 +289,8 @@ HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_P
         }
         SDL_DisplayMode mode = {SDL_PIXELFORMAT_ARGB8888, static_cast<int>(width), static_cast<int>(height),
                                 static_cast<int>(parameters.FullScreen_RefreshRateInHz), nullptr};
-        if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
+        if (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+            SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
             return D3DERR_NOTAVAILABLE;
         }
     }
@@ -317,8 +317,8 @@ HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_P
         SDL_GL_SetSwapInterval(0);
     }
 
-    GlDevice* created = new (std::nothrow) GlDevice(d3d, window, context, width, height,
-                                                    parameters.EnableAutoDepthStencil != FALSE);
+    GlDevice* created =
+        new (std::nothrow) GlDevice(d3d, window, context, width, height, parameters.EnableAutoDepthStencil != FALSE);
     if (created == nullptr) {
         SDL_GL_DeleteContext(context);
         return E_OUTOFMEMORY;
@@ -358,8 +358,8 @@ bool GlDevice::createObjects(bool depthBuffer) {
 
     glGenTextures(1, &colorTexture_);
     glBindTexture(GL_TEXTURE_2D, colorTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0,
-                 GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -569,8 +569,8 @@ HRESULT GlDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DC
         return D3DERR_INVALIDCALL;
     }
     makeCurrent();
-    const GLfloat value[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f,
-                              (color & 0xFF) / 255.0f, ((color >> 24) & 0xFF) / 255.0f};
+    const GLfloat value[4] = {((color >> 16) & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, (color & 0xFF) / 255.0f,
+                              ((color >> 24) & 0xFF) / 255.0f};
     const GLfloat depth = std::min(std::max(z, 0.0f), 1.0f);
     // Direct3D clears depth whatever D3DRS_ZWRITEENABLE says.
     glDepthMask(GL_TRUE);
@@ -672,8 +672,7 @@ GLintptr GlDevice::stream(const void* data, GLsizeiptr size) {
     return offset;
 }
 
-HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                  UINT stride) {
+HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) {
     PrimitiveInfo info;
     GLsizei vertexCount = 0;
     if (vertices == nullptr || declaration_ == nullptr || primitiveCount > kMaxPrimitives ||

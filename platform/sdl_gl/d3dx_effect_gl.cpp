@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 #include "platform/sdl_gl/effect_file.h"
 #include "platform/sdl_gl/gl_check.h"
 #include "platform/sdl_gl/gl_device.h"
@@ -481,8 +481,8 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
                 GLint linked = GL_FALSE;
                 glGetProgramiv(passData.program, GL_LINK_STATUS, &linked);
                 if (linked != GL_TRUE) {
-                    message = file + ": " + passName + " (line " + std::to_string(pass.line) +
-                              ") does not link:\n" + withFilePlaces(infoLogOfProgram(passData.program), file);
+                    message = file + ": " + passName + " (line " + std::to_string(pass.line) + ") does not link:\n" +
+                              withFilePlaces(infoLogOfProgram(passData.program), file);
                     ok = false;
                 }
             }

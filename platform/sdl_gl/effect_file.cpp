@@ -140,14 +140,13 @@ struct Named {
 };
 
 constexpr Named kBooleans[] = {{"FALSE", 0}, {"TRUE", 1}, {nullptr, 0}};
-constexpr Named kComparisons[] = {{"NEVER", 1},   {"LESS", 2},     {"EQUAL", 3},        {"LESSEQUAL", 4},
-                                  {"GREATER", 5}, {"NOTEQUAL", 6}, {"GREATEREQUAL", 7}, {"ALWAYS", 8},
-                                  {nullptr, 0}};
-constexpr Named kBlendFactors[] = {{"ZERO", 1},         {"ONE", 2},         {"SRCCOLOR", 3},  {"INVSRCCOLOR", 4},
-                                   {"SRCALPHA", 5},     {"INVSRCALPHA", 6}, {"DESTALPHA", 7}, {"INVDESTALPHA", 8},
-                                   {"DESTCOLOR", 9},    {"INVDESTCOLOR", 10}, {nullptr, 0}};
-constexpr Named kBlendOperations[] = {{"ADD", 1}, {"SUBTRACT", 2}, {"REVSUBTRACT", 3}, {"MIN", 4}, {"MAX", 5},
-                                      {nullptr, 0}};
+constexpr Named kComparisons[] = {{"NEVER", 1},    {"LESS", 2},         {"EQUAL", 3},  {"LESSEQUAL", 4}, {"GREATER", 5},
+                                  {"NOTEQUAL", 6}, {"GREATEREQUAL", 7}, {"ALWAYS", 8}, {nullptr, 0}};
+constexpr Named kBlendFactors[] = {{"ZERO", 1},      {"ONE", 2},           {"SRCCOLOR", 3},  {"INVSRCCOLOR", 4},
+                                   {"SRCALPHA", 5},  {"INVSRCALPHA", 6},   {"DESTALPHA", 7}, {"INVDESTALPHA", 8},
+                                   {"DESTCOLOR", 9}, {"INVDESTCOLOR", 10}, {nullptr, 0}};
+constexpr Named kBlendOperations[] = {{"ADD", 1}, {"SUBTRACT", 2}, {"REVSUBTRACT", 3},
+                                      {"MIN", 4}, {"MAX", 5},      {nullptr, 0}};
 constexpr Named kCullModes[] = {{"NONE", 1}, {"CW", 2}, {"CCW", 3}, {nullptr, 0}};
 
 struct StateName {
@@ -157,8 +156,8 @@ struct StateName {
 };
 
 constexpr StateName kStateNames[] = {
-    {"ZENABLE", 7, kBooleans},         {"ZWRITEENABLE", 14, kBooleans}, {"SRCBLEND", 19, kBlendFactors},
-    {"DESTBLEND", 20, kBlendFactors},  {"CULLMODE", 22, kCullModes},    {"ZFUNC", 23, kComparisons},
+    {"ZENABLE", 7, kBooleans},           {"ZWRITEENABLE", 14, kBooleans},    {"SRCBLEND", 19, kBlendFactors},
+    {"DESTBLEND", 20, kBlendFactors},    {"CULLMODE", 22, kCullModes},       {"ZFUNC", 23, kComparisons},
     {"ALPHABLENDENABLE", 27, kBooleans}, {"BLENDOP", 171, kBlendOperations},
 };
 
@@ -206,8 +205,8 @@ bool Parser::closePass() {
     int number = static_cast<int>(technique_->passes.size()) - 1;
     for (StageKind kind : {StageKind::Vertex, StageKind::Fragment}) {
         if (!pass_->stage(kind).present) {
-            return fail(pass_->line, "technique " + technique_->name + ", pass " + std::to_string(number) +
-                                         ": no @" + stageName(kind) + " stage");
+            return fail(pass_->line, "technique " + technique_->name + ", pass " + std::to_string(number) + ": no @" +
+                                         stageName(kind) + " stage");
         }
     }
     pass_ = nullptr;
@@ -255,8 +254,8 @@ bool Parser::directive(int line, const std::vector<std::string_view>& words) {
         }
         Parameter parameter;
         if (!parseType(words[1], parameter.type)) {
-            return fail(line, "unknown parameter type \"" + std::string(words[1]) +
-                                  "\" (expected mat4, vec4 or sampler2D)");
+            return fail(line,
+                        "unknown parameter type \"" + std::string(words[1]) + "\" (expected mat4, vec4 or sampler2D)");
         }
         if (!isIdentifier(words[2])) {
             return fail(line, "bad parameter name \"" + std::string(words[2]) + "\"");
@@ -368,7 +367,7 @@ bool Parser::directive(int line, const std::vector<std::string_view>& words) {
         if (pass_ == nullptr) {
             return fail(line, "@" + std::string(name) + " outside a pass");
         }
-        StageKind kind = name == "vertex" ? StageKind::Vertex
+        StageKind kind = name == "vertex"     ? StageKind::Vertex
                          : name == "geometry" ? StageKind::Geometry
                                               : StageKind::Fragment;
         Source& stage = pass_->stages[static_cast<int>(kind)];

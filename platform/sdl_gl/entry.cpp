@@ -1,6 +1,6 @@
 // The process entry of the SDL2 platform: the program's own entry point does
 // the rest, and its result is the exit code.
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 int main() {
     char commandLine[] = "";

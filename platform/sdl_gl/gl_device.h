@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 #include "platform/sdl_gl/render_state_gl.h"
 
 namespace glplatform {
@@ -133,15 +133,12 @@ public:
                           IDirect3DTexture9** texture, HANDLE* sharedHandle) override;
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override;
     HRESULT SetRenderTarget(DWORD index, IDirect3DSurface9* surface) override;
-    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
-                  DWORD stencil) override;
+    HRESULT Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD stencil) override;
     HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) override;
     HRESULT BeginScene() override;
     HRESULT EndScene() override;
-    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                            UINT stride) override;
-    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
-                    const void* dirtyRegion) override;
+    HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) override;
+    HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) override;
 
     // Makes the device's context current on this thread (cheap when it is).
     void makeCurrent();
@@ -160,8 +157,7 @@ public:
     GlTexture* renderTarget(DWORD index) const { return index < kMaxRenderTargets ? targets_[index] : nullptr; }
 
 private:
-    GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height,
-             bool depthBuffer);
+    GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height, bool depthBuffer);
     ~GlDevice();
 
     bool createObjects(bool depthBuffer);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 
 namespace glplatform {
 

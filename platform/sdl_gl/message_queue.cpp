@@ -76,8 +76,8 @@ void translate(const SDL_Event& event) {
         break;
     }
     case SDL_MOUSEMOTION: {
-        const LPARAM position = (static_cast<LPARAM>(event.motion.y & 0xFFFF) << 16) |
-                                static_cast<LPARAM>(event.motion.x & 0xFFFF);
+        const LPARAM position =
+            (static_cast<LPARAM>(event.motion.y & 0xFFFF) << 16) | static_cast<LPARAM>(event.motion.x & 0xFFFF);
         post(liveWindowForSdlId(event.motion.windowID), WM_MOUSEMOVE, 0, position);
         break;
     }
@@ -132,9 +132,7 @@ bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
     return false;
 }
 
-bool validFilterWindow(HWND window) {
-    return window == nullptr || liveWindow(window) != nullptr;
-}
+bool validFilterWindow(HWND window) { return window == nullptr || liveWindow(window) != nullptr; }
 
 }  // namespace
 

@@ -43,7 +43,8 @@ constexpr GLenum kBlendEquations[] = {0, GL_FUNC_ADD, GL_FUNC_SUBTRACT, GL_FUNC_
 constexpr DWORD kBlendEquationCount = sizeof kBlendEquations / sizeof kBlendEquations[0];
 
 // Direct3D comparisons by value (D3DCMP_NEVER = 1 ... D3DCMP_ALWAYS = 8).
-constexpr GLenum kComparisons[] = {0, GL_NEVER, GL_LESS, GL_EQUAL, GL_LEQUAL, GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+constexpr GLenum kComparisons[] = {0,          GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                   GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
 constexpr DWORD kComparisonCount = sizeof kComparisons / sizeof kComparisons[0];
 
 bool anyValue(DWORD) { return true; }
@@ -67,7 +68,7 @@ struct StateInfo {
 constexpr StateInfo kStates[RenderStates::kSlotCount] = {
     {D3DRS_ZENABLE, D3DZB_TRUE, isDepthMode, kGroupDepth},
     {D3DRS_ZWRITEENABLE, TRUE, anyValue, kGroupDepth},
-    {kRenderStateZFunc, kCompareLessEqual, isComparison, kGroupDepth},
+    {D3DRS_ZFUNC, D3DCMP_LESSEQUAL, isComparison, kGroupDepth},
     {D3DRS_ALPHABLENDENABLE, FALSE, anyValue, kGroupBlendEnable},
     {D3DRS_BLENDOP, D3DBLENDOP_ADD, isBlendEquation, kGroupBlendEquation},
     {D3DRS_SRCBLEND, D3DBLEND_ONE, isBlendFactor, kGroupBlendFunction},
@@ -150,7 +151,7 @@ void RenderStates::apply(bool polygons, bool smoothLines) {
             glDisable(GL_DEPTH_TEST);
         }
         glDepthMask(get(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
-        glDepthFunc(kComparisons[get(kRenderStateZFunc)]);
+        glDepthFunc(kComparisons[get(D3DRS_ZFUNC)]);
     }
     if (dirty & kGroupBlendEnable) {
         // Only render target 0 blends; a second target takes the shader's

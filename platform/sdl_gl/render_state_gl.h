@@ -4,14 +4,9 @@
 // states that changed.
 #pragma once
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 
 namespace glplatform {
-
-// The depth comparison: the system never sets it, but effect passes may
-// (Direct3D's D3DRS_ZFUNC with D3DCMP_NEVER = 1 ... D3DCMP_ALWAYS = 8).
-constexpr D3DRENDERSTATETYPE kRenderStateZFunc = static_cast<D3DRENDERSTATETYPE>(23);
-constexpr DWORD kCompareLessEqual = 4;
 
 class RenderStates {
 public:

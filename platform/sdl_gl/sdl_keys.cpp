@@ -9,15 +9,14 @@ struct KeyPair {
 };
 
 constexpr KeyPair kNamedKeys[] = {
-    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},       {SDLK_RETURN, 0x0D},   {SDLK_KP_ENTER, 0x0D},
-    {SDLK_LSHIFT, 0x10},    {SDLK_RSHIFT, 0x10},    {SDLK_LCTRL, 0x11},    {SDLK_RCTRL, 0x11},
-    {SDLK_LALT, VK_MENU},   {SDLK_RALT, VK_MENU},   {SDLK_PAUSE, 0x13},    {SDLK_CAPSLOCK, 0x14},
-    {SDLK_ESCAPE, 0x1B},    {SDLK_SPACE, 0x20},     {SDLK_PAGEUP, 0x21},   {SDLK_PAGEDOWN, 0x22},
-    {SDLK_END, 0x23},       {SDLK_HOME, 0x24},      {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},
-    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},      {SDLK_INSERT, 0x2D},   {SDLK_DELETE, 0x2E},
-    {SDLK_F1, 0x70},        {SDLK_F2, 0x71},        {SDLK_F3, 0x72},       {SDLK_F4, VK_F4},
-    {SDLK_F5, 0x74},        {SDLK_F6, 0x75},        {SDLK_F7, 0x76},       {SDLK_F8, 0x77},
-    {SDLK_F9, 0x78},        {SDLK_F10, 0x79},       {SDLK_F11, 0x7A},      {SDLK_F12, 0x7B},
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},      {SDLK_RETURN, 0x0D}, {SDLK_KP_ENTER, 0x0D}, {SDLK_LSHIFT, 0x10},
+    {SDLK_RSHIFT, 0x10},    {SDLK_LCTRL, 0x11},    {SDLK_RCTRL, 0x11},  {SDLK_LALT, VK_MENU},  {SDLK_RALT, VK_MENU},
+    {SDLK_PAUSE, 0x13},     {SDLK_CAPSLOCK, 0x14}, {SDLK_ESCAPE, 0x1B}, {SDLK_SPACE, 0x20},    {SDLK_PAGEUP, 0x21},
+    {SDLK_PAGEDOWN, 0x22},  {SDLK_END, 0x23},      {SDLK_HOME, 0x24},   {SDLK_LEFT, 0x25},     {SDLK_UP, 0x26},
+    {SDLK_RIGHT, 0x27},     {SDLK_DOWN, 0x28},     {SDLK_INSERT, 0x2D}, {SDLK_DELETE, 0x2E},   {SDLK_F1, 0x70},
+    {SDLK_F2, 0x71},        {SDLK_F3, 0x72},       {SDLK_F4, VK_F4},    {SDLK_F5, 0x74},       {SDLK_F6, 0x75},
+    {SDLK_F7, 0x76},        {SDLK_F8, 0x77},       {SDLK_F9, 0x78},     {SDLK_F10, 0x79},      {SDLK_F11, 0x7A},
+    {SDLK_F12, 0x7B},
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 
 #include <SDL.h>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 namespace sdlwin {
 

@@ -11,7 +11,7 @@
 
 #include <SDL.h>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 // Null for a null, stale or unknown handle.
 SDL_Window* sdlWindowOf(HWND window);

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 // A window. Records are never freed, so a stale handle still points at a
 // record (marked destroyed) and is recognised as stale without a lookup in

@@ -109,9 +109,7 @@ bool ensureVideo() {
     return g_video == VideoState::Ready;
 }
 
-bool videoReady() {
-    return g_video == VideoState::Ready;
-}
+bool videoReady() { return g_video == VideoState::Ready; }
 
 HWND__* liveWindow(HWND window) {
     if (window == nullptr) {
@@ -194,9 +192,9 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const WindowFrame frame = frameFor(style, false);
     const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
     const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
-    SDL_Window* sdlWindow = createSdlWindow(utf8FromCp932(windowName), x + static_cast<int>(frame.left),
-                                            y + static_cast<int>(frame.top), clientWidth, clientHeight,
-                                            (style & WS_THICKFRAME) != 0);
+    SDL_Window* sdlWindow =
+        createSdlWindow(utf8FromCp932(windowName), x + static_cast<int>(frame.left), y + static_cast<int>(frame.top),
+                        clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
     if (sdlWindow == nullptr) {
         return nullptr;
     }

@@ -34,9 +34,7 @@ std::vector<WindowClass>& classes() {
 ATOM g_nextAtom = 0xC000;
 
 // A name pointer whose value fits in 16 bits is an atom, not a string.
-bool isAtom(LPCSTR name) {
-    return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF;
-}
+bool isAtom(LPCSTR name) { return reinterpret_cast<std::uintptr_t>(name) <= 0xFFFF; }
 
 bool sameName(const std::string& a, LPCSTR b) {
     const std::string other(b);

@@ -4,13 +4,13 @@
 // AdjustWindowRect and CreateWindowExA: what one adds, the other takes away.
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 namespace sdlwin {
 
 struct WindowFrame {
-    LONG left;    // from the window's left edge to the client area's
-    LONG top;     // caption and border above the client area
+    LONG left;  // from the window's left edge to the client area's
+    LONG top;   // caption and border above the client area
     LONG right;
     LONG bottom;
 };

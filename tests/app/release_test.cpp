@@ -35,19 +35,20 @@ TEST_P(ReleaseAgain, IsHarmless) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    After, ReleaseAgain,
-    ::testing::Values(ReleaseCase{"NothingCreated", [] {}},
-                      ReleaseCase{"NormalRun",
-                                  [] {
-                                      rec::postAfterEmptyPeeks(1, WM_CLOSE);
-                                      testsupport::callWinMain();
-                                  }},
-                      ReleaseCase{"FailedStartUp",
-                                  [] {
-                                      rec::failNext(rec::Op::CreateTexture);
-                                      testsupport::callWinMain();
-                                  }}),
-    [](const ::testing::TestParamInfo<ReleaseCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(After, ReleaseAgain,
+                         ::testing::Values(ReleaseCase{"NothingCreated",
+                                                       [] {
+                                                       }},
+                                           ReleaseCase{"NormalRun",
+                                                       [] {
+                                                           rec::postAfterEmptyPeeks(1, WM_CLOSE);
+                                                           testsupport::callWinMain();
+                                                       }},
+                                           ReleaseCase{"FailedStartUp",
+                                                       [] {
+                                                           rec::failNext(rec::Op::CreateTexture);
+                                                           testsupport::callWinMain();
+                                                       }}),
+                         [](const ::testing::TestParamInfo<ReleaseCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -32,17 +32,22 @@ std::vector<std::string> systemCallsAfterMark(const std::string& label) { return
 
 std::string difference(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
     std::size_t i = 0;
-    while (i < actual.size() && i < expected.size() && actual[i] == expected[i]) ++i;
+    while (i < actual.size() && i < expected.size() && actual[i] == expected[i])
+        ++i;
     if (i == actual.size() && i == expected.size()) return "no difference";
-    return "first difference at call " + std::to_string(i) + ":\n  actual:   " +
-           (i < actual.size() ? actual[i] : "(end)") + "\n  expected: " + (i < expected.size() ? expected[i] : "(end)");
+    return "first difference at call " + std::to_string(i) +
+           ":\n  actual:   " + (i < actual.size() ? actual[i] : "(end)") +
+           "\n  expected: " + (i < expected.size() ? expected[i] : "(end)");
 }
 
 std::string problemsAtProcessEnd(const std::string& label) {
     std::string problems;
-    for (const std::string& call : systemCallsAfterMark(label)) problems += "called after " + label + ": " + call + "\n";
-    for (const std::string& leak : rec::leaks()) problems += "still referenced: " + leak + "\n";
-    for (const std::string& error : rec::errors()) problems += "platform error: " + error + "\n";
+    for (const std::string& call : systemCallsAfterMark(label))
+        problems += "called after " + label + ": " + call + "\n";
+    for (const std::string& leak : rec::leaks())
+        problems += "still referenced: " + leak + "\n";
+    for (const std::string& error : rec::errors())
+        problems += "platform error: " + error + "\n";
     return problems;
 }
 

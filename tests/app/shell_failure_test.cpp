@@ -51,7 +51,8 @@ std::vector<FailureCase> failureCases() {
         {"ClassRegistration",
          [] { rec::failNext(rec::Op::RegisterClassExA); },
          {{false, boxtext::kClassRegistration, nullptr}},
-         {kGetModule, kLoadCursor, kRegisterClass, "MessageBoxA(NULL, \"ウィンドウクラスの登録に失敗.\", NULL, MB_OK)"}},
+         {kGetModule, kLoadCursor, kRegisterClass,
+          "MessageBoxA(NULL, \"ウィンドウクラスの登録に失敗.\", NULL, MB_OK)"}},
         {"WindowCreation",
          [] { rec::failNext(rec::Op::CreateWindowExA); },
          {{false, boxtext::kWindowCreation, nullptr}},
@@ -99,13 +100,15 @@ std::vector<FailureCase> failureCases() {
          [] { rec::failNext(rec::Op::CreateVertexDeclaration, 1, E_OUTOFMEMORY); },
          {{false, boxtext::kDeclarationCreation, nullptr}},
          concat({untilEffect,
-                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"}, release3,
+                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"},
+                 release3,
                  {kUnregister}})},
         {"VertexDeclarationPositiveResult",
          [] { rec::failNext(rec::Op::CreateVertexDeclaration, 1, HRESULT{1}); },
          {{false, boxtext::kDeclarationCreation, nullptr}},
          concat({untilEffect,
-                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"}, release3,
+                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"},
+                 release3,
                  {kUnregister}})},
         // A device without float render targets: the declaration made before stays until release.
         {"FloatBuffer",
@@ -115,7 +118,8 @@ std::vector<FailureCase> failureCases() {
                  {kCreateDeclaration, kCreateFloatBuffer,
                   "MessageBoxA(NULL, \"浮動小数点バッファの作成に失敗しました.\", NULL, MB_OK)",
                   "declaration#1.Release()"},
-                 release3, {kUnregister}})},
+                 release3,
+                 {kUnregister}})},
         {"FloatBufferPositiveResult",
          [] { rec::failNext(rec::Op::CreateTexture, 1, HRESULT{0x7FFFFFFF}); },
          {{false, boxtext::kFloatBufferCreation, nullptr}},
@@ -123,7 +127,8 @@ std::vector<FailureCase> failureCases() {
                  {kCreateDeclaration, kCreateFloatBuffer,
                   "MessageBoxA(NULL, \"浮動小数点バッファの作成に失敗しました.\", NULL, MB_OK)",
                   "declaration#1.Release()"},
-                 release3, {kUnregister}})},
+                 release3,
+                 {kUnregister}})},
     };
 }
 
@@ -156,7 +161,8 @@ TEST_P(StartUpFailure, ShowsItsBoxesOnHiddenWindowReleasesEverythingAndExitsWith
                 EXPECT_FALSE(boxes[i].ownerVisible);
             }
 
-            for (const rec::WindowRecord& window : rec::windows()) EXPECT_FALSE(window.everShown);
+            for (const rec::WindowRecord& window : rec::windows())
+                EXPECT_FALSE(window.everShown);
             EXPECT_TRUE(lightstate::untouched());
             EXPECT_EQ(g_render.d3d, nullptr);
             EXPECT_EQ(g_render.device, nullptr);

@@ -22,7 +22,8 @@ using calls::concat;
 constexpr const char* kReturned = "WinMain returned";
 
 std::vector<std::string> startedAndShown() {
-    return concat({calls::windowCreated(), calls::renderStarted(),
+    return concat({calls::windowCreated(),
+                   calls::renderStarted(),
                    {calls::kCreateDeclaration, calls::kCreateFloatBuffer, calls::kShow, calls::kUpdate}});
 }
 
@@ -30,7 +31,8 @@ std::vector<std::string> startedAndShown() {
 // WM_DESTROY posts the quit; the next look finds WM_QUIT and shutdown follows.
 std::vector<std::string> closedAndShutDown() {
     return concat({calls::messageHandled("{window#1, WM_CLOSE, 0, 0}", "window#1, WM_CLOSE, 0, 0"),
-                   {calls::kPostQuit, calls::kPeek, calls::kGet}, calls::everythingReleased(),
+                   {calls::kPostQuit, calls::kPeek, calls::kGet},
+                   calls::everythingReleased(),
                    {calls::kUnregister}});
 }
 
@@ -57,7 +59,8 @@ TEST_P(NormalRun, StartsHiddenDrawsOneFramePerEmptyQueueAndShutsDownCleanly) {
 
             EXPECT_EQ(exitCode, 0);
             std::vector<std::string> expected = startedAndShown();
-            for (unsigned i = 0; i < frames; ++i) expected = concat({expected, calls::frameDrawn()});
+            for (unsigned i = 0; i < frames; ++i)
+                expected = concat({expected, calls::frameDrawn()});
             expected = concat({expected, closedAndShutDown()});
             const std::vector<std::string> made = runlog::systemCalls();
             EXPECT_TRUE(made == expected) << runlog::difference(made, expected);
@@ -104,12 +107,13 @@ TEST_P(DeviceRetry, SecondAttemptSucceedsWithoutABox) {
                         {calls::kCreateD3D, calls::kCreateDevice, calls::kCreateDevice, calls::kCullNone,
                          calls::kLightingOff, calls::kDepthOn, calls::kLoadEffect, calls::kCreateDeclaration,
                          calls::kCreateFloatBuffer, calls::kShow, calls::kUpdate},
-                        calls::frameDrawn(), closedAndShutDown()});
+                        calls::frameDrawn(),
+                        closedAndShutDown()});
             const std::vector<std::string> made = runlog::systemCalls();
             EXPECT_TRUE(made == expected) << runlog::difference(made, expected);
 
-            const std::vector<rec::Call> attempts = rec::select(
-                rec::log(), [](const rec::Call& call) { return call.name == "CreateDevice"; });
+            const std::vector<rec::Call> attempts =
+                rec::select(rec::log(), [](const rec::Call& call) { return call.name == "CreateDevice"; });
             ASSERT_EQ(attempts.size(), 2u);
             EXPECT_EQ(attempts[0].pointer, attempts[1].pointer) << "the same record both times";
             EXPECT_EQ(attempts[0].bytes, attempts[1].bytes) << "not filled again in between";
@@ -208,9 +212,8 @@ TEST_P(WindowPosition, CentresTheFramedWindowTruncatingTowardZero) {
         EXPECT_EQ(testsupport::callWinMain(), 0);
 
         const std::string expected = "CreateWindowExA(0x0, \"sampleClass\", \"Vandreth\", 0xCF0000, " +
-                                     std::to_string(c.x) + ", " + std::to_string(c.y) + ", " +
-                                     std::to_string(c.width) + ", " + std::to_string(c.height) +
-                                     ", NULL, NULL, module#1, NULL)";
+                                     std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.width) +
+                                     ", " + std::to_string(c.height) + ", NULL, NULL, module#1, NULL)";
         const rec::Call* creation = firstCall("CreateWindowExA");
         ASSERT_NE(creation, nullptr);
         EXPECT_EQ(creation->text(), expected);
@@ -220,20 +223,19 @@ TEST_P(WindowPosition, CentresTheFramedWindowTruncatingTowardZero) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, WindowPosition,
-    ::testing::Values(
-        // The height difference, 561, is odd: its half pixel is lost.
-        PositionCase{"FullHd", 1920, 1080, 8, 31, 8, 8, 632, 280, 656, 519},
-        PositionCase{"OddWidthDifference", 1921, 1081, 8, 31, 8, 8, 632, 281, 656, 519},
-        PositionCase{"ExactFit", 656, 519, 8, 31, 8, 8, 0, 0, 656, 519},
-        // -1 / 2 is 0, not -1: truncation toward zero, not a floor.
-        PositionCase{"OnePixelShort", 655, 518, 8, 31, 8, 8, 0, 0, 656, 519},
-        // -7 / 2 is -3 and -19 / 2 is -9.
-        PositionCase{"SmallerScreen", 649, 500, 8, 31, 8, 8, -3, -9, 656, 519},
-        PositionCase{"MuchSmallerScreen", 320, 200, 8, 31, 8, 8, -168, -159, 656, 519},
-        // The size is right - left and bottom - top of the adjusted rectangle.
-        PositionCase{"UnevenFrame", 1920, 1080, 3, 20, 5, 7, 636, 286, 648, 507}),
-    [](const ::testing::TestParamInfo<PositionCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Screens, WindowPosition,
+                         ::testing::Values(
+                             // The height difference, 561, is odd: its half pixel is lost.
+                             PositionCase{"FullHd", 1920, 1080, 8, 31, 8, 8, 632, 280, 656, 519},
+                             PositionCase{"OddWidthDifference", 1921, 1081, 8, 31, 8, 8, 632, 281, 656, 519},
+                             PositionCase{"ExactFit", 656, 519, 8, 31, 8, 8, 0, 0, 656, 519},
+                             // -1 / 2 is 0, not -1: truncation toward zero, not a floor.
+                             PositionCase{"OnePixelShort", 655, 518, 8, 31, 8, 8, 0, 0, 656, 519},
+                             // -7 / 2 is -3 and -19 / 2 is -9.
+                             PositionCase{"SmallerScreen", 649, 500, 8, 31, 8, 8, -3, -9, 656, 519},
+                             PositionCase{"MuchSmallerScreen", 320, 200, 8, 31, 8, 8, -168, -159, 656, 519},
+                             // The size is right - left and bottom - top of the adjusted rectangle.
+                             PositionCase{"UnevenFrame", 1920, 1080, 3, 20, 5, 7, 636, 286, 648, 507}),
+                         [](const ::testing::TestParamInfo<PositionCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 namespace calls {
 
@@ -58,7 +58,8 @@ inline std::vector<std::string> renderStarted() {
 
 inline std::vector<std::string> concat(std::vector<std::vector<std::string>> parts) {
     std::vector<std::string> all;
-    for (auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    for (auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 

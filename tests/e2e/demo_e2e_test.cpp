@@ -191,7 +191,8 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
     bool windowEverShown = false;
     auto windowShown = [&] {
         for (xprobe::XWindow window : probe_.windowsTitled(kTitle)) {
-            windowEverShown = windowEverShown || (probe_.processId(window) == demo->pid() && probe_.state(window).viewable);
+            windowEverShown =
+                windowEverShown || (probe_.processId(window) == demo->pid() && probe_.state(window).viewable);
         }
         return windowEverShown;
     };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 #include "sim/light_field.h"
 
 namespace e2e {
@@ -69,9 +69,7 @@ Colour lean(const Colour& colour) {
     return Colour{colour.r - mean, colour.g - mean, colour.b - mean};
 }
 
-float length(const Colour& c) {
-    return std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b);
-}
+float length(const Colour& c) { return std::sqrt(c.r * c.r + c.g * c.g + c.b * c.b); }
 
 Colour pixelColour(const xprobe::Image::Pixel& p) {
     return Colour{static_cast<float>(p.r), static_cast<float>(p.g), static_cast<float>(p.b)};

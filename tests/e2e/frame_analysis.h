@@ -13,7 +13,7 @@ namespace e2e {
 constexpr int kSphereCount = 5;
 
 struct ScreenDisc {
-    float x;       // centre, in window pixels
+    float x;  // centre, in window pixels
     float y;
     float radius;  // the sphere's radius seen at its centre's distance
 };
@@ -26,8 +26,8 @@ std::array<ScreenDisc, kSphereCount> sphereDiscsOnFrame(int n);
 float sphereColourShare(const xprobe::Image& image, int n, int sphere, float reach = 0.3f);
 
 struct FrameMatch {
-    int frame = 0;            // the best frame number, 0 when none fits
-    float weakestShare = 0;   // the lowest share, over most of each disc, of the five there
+    int frame = 0;           // the best frame number, 0 when none fits
+    float weakestShare = 0;  // the lowest share, over most of each disc, of the five there
 };
 
 // The frame number in [1, lastFrame] that best explains the picture: the one

@@ -1,7 +1,7 @@
 #include "tests/e2e/x11_probe.h"
 
-#include <X11/Xlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <cstdio>
@@ -12,9 +12,7 @@ namespace {
 
 // X errors (a window vanishing while it is inspected) are expected here and
 // must not end the test process.
-int ignoreErrors(Display*, XErrorEvent*) {
-    return 0;
-}
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 std::string readStringProperty(Display* display, Window window, Atom property, Atom type) {
     Atom actualType = None;
@@ -70,9 +68,7 @@ bool Image::savePpm(const std::string& path) const {
     return std::fclose(file) == 0 && written;
 }
 
-Probe::Probe() : display_(XOpenDisplay(nullptr)) {
-    XSetErrorHandler(ignoreErrors);
-}
+Probe::Probe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
 
 Probe::~Probe() {
     if (display_ != nullptr) {

@@ -110,8 +110,10 @@ TEST_P(DestructorAtExit, ReleasesWhatIsStillHeldNewestFirst) {
             std::string problems;
             const std::vector<std::string> released = runlog::systemCallsAfterMark("exit");
             if (released != expected) problems += "at exit: " + runlog::difference(released, expected) + "\n";
-            for (const std::string& leak : rec::leaks()) problems += "still referenced: " + leak + "\n";
-            for (const std::string& error : rec::errors()) problems += "platform error: " + error + "\n";
+            for (const std::string& leak : rec::leaks())
+                problems += "still referenced: " + leak + "\n";
+            for (const std::string& error : rec::errors())
+                problems += "platform error: " + error + "\n";
             return problems;
         });
 }
@@ -120,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     StartUp, DestructorAtExit,
     ::testing::Values(
         HeldCase{"Complete", [] {}, true, {"effect#1.Release()", "device#1.Release()", "d3d#1.Release()"}},
-        HeldCase{"EffectFailed", [] { rec::failEffectLoad(nullptr); }, false,
-                 {"device#1.Release()", "d3d#1.Release()"}},
+        HeldCase{
+            "EffectFailed", [] { rec::failEffectLoad(nullptr); }, false, {"device#1.Release()", "d3d#1.Release()"}},
         HeldCase{"DeviceFailed", [] { rec::failNext(rec::Op::CreateDevice, 2); }, false, {"d3d#1.Release()"}},
         HeldCase{"NothingCreated", [] { rec::failNext(rec::Op::Direct3DCreate9); }, false, {}}),
     [](const ::testing::TestParamInfo<HeldCase>& param) { return param.param.name; });

@@ -22,8 +22,7 @@ struct M4 {
     double m[4][4] = {};
 };
 
-M4 multiply(const M4& a, const M4& b)
-{
+M4 multiply(const M4& a, const M4& b) {
     M4 r;
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
@@ -35,8 +34,7 @@ M4 multiply(const M4& a, const M4& b)
     return r;
 }
 
-M4 fromUpload(const std::vector<float>& v)
-{
+M4 fromUpload(const std::vector<float>& v) {
     M4 r;
     for (int i = 0; i < 16 && i < static_cast<int>(v.size()); ++i) {
         r.m[i / 4][i % 4] = v[static_cast<std::size_t>(i)];
@@ -44,31 +42,32 @@ M4 fromUpload(const std::vector<float>& v)
     return r;
 }
 
-M4 rotationX(double a)
-{
+M4 rotationX(double a) {
     const double c = std::cos(a), s = std::sin(a);
     return {{{1, 0, 0, 0}, {0, c, s, 0}, {0, -s, c, 0}, {0, 0, 0, 1}}};
 }
 
-M4 rotationY(double a)
-{
+M4 rotationY(double a) {
     const double c = std::cos(a), s = std::sin(a);
     return {{{c, 0, -s, 0}, {0, 1, 0, 0}, {s, 0, c, 0}, {0, 0, 0, 1}}};
 }
 
 // Right-handed look-at from (0, 0, 80) to (0, 2, 0), y up.
-M4 expectedView()
-{
+M4 expectedView() {
     const double eye[3] = {0, 0, 80};
     double z[3] = {0 - 0, 0 - 2, 80 - 0};  // eye - at
     const double zl = std::sqrt(z[0] * z[0] + z[1] * z[1] + z[2] * z[2]);
-    for (double& c : z) c /= zl;
+    for (double& c : z)
+        c /= zl;
     // x = up × z with up = (0, 1, 0), normalised; y = z × x.
     double x[3] = {z[2], 0, -z[0]};
     const double xl = std::sqrt(x[0] * x[0] + x[2] * x[2]);
-    for (double& c : x) c /= xl;
+    for (double& c : x)
+        c /= xl;
     const double y[3] = {z[1] * x[2] - z[2] * x[1], z[2] * x[0] - z[0] * x[2], z[0] * x[1] - z[1] * x[0]};
-    const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const auto dot = [](const double* a, const double* b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
     return {{{x[0], y[0], z[0], 0},
              {x[1], y[1], z[1], 0},
              {x[2], y[2], z[2], 0},
@@ -76,16 +75,14 @@ M4 expectedView()
 }
 
 // Right-handed perspective: 45 degrees vertical, 4:3, depth 10 to 512.
-M4 expectedProjection()
-{
+M4 expectedProjection() {
     const double yScale = 1.0 / std::tan(static_cast<double>(0.78539816f) / 2.0);
     const double xScale = yScale / static_cast<double>(4.0f / 3.0f);
     const double zn = 10, zf = 512;
     return {{{xScale, 0, 0, 0}, {0, yScale, 0, 0}, {0, 0, zf / (zn - zf), -1}, {0, 0, zn * zf / (zn - zf), 0}}};
 }
 
-void expectNear(const M4& actual, const M4& expected, const char* what)
-{
+void expectNear(const M4& actual, const M4& expected, const char* what) {
     for (int i = 0; i < 4; ++i) {
         for (int j = 0; j < 4; ++j) {
             const double tolerance = 2e-5 * std::max(1.0, std::fabs(expected.m[i][j]));
@@ -94,8 +91,7 @@ void expectNear(const M4& actual, const M4& expected, const char* what)
     }
 }
 
-TEST(Camera, FirstFrameTurnsByTheStartAnglesPlusOneStepAndUploadsTheCamera)
-{
+TEST(Camera, FirstFrameTurnsByTheStartAnglesPlusOneStepAndUploadsTheCamera) {
     testsupport::runInFreshProcess([] {
         ASSERT_EQ(g_angleX, 0.17453294f);
         ASSERT_EQ(g_angleY, 0.0f);
@@ -127,8 +123,7 @@ TEST(Camera, FirstFrameTurnsByTheStartAnglesPlusOneStepAndUploadsTheCamera)
     });
 }
 
-TEST(Camera, TheBoxCentreStaysOnTheSameScreenPointAsTheSceneTurns)
-{
+TEST(Camera, TheBoxCentreStaysOnTheSameScreenPointAsTheSceneTurns) {
     testsupport::runInFreshProcess([] {
         const auto frames = drawFrames(startScene(), 40);
         ASSERT_EQ(frames.size(), 40u);
@@ -148,8 +143,7 @@ TEST(Camera, TheBoxCentreStaysOnTheSameScreenPointAsTheSceneTurns)
 }
 
 // The per-frame advance, measured as the smallest turn between two angles.
-float advanceBetween(float before, float after)
-{
+float advanceBetween(float before, float after) {
     float d = after - before;
     if (d < 0.0f) {
         d += kFullTurn;
@@ -157,8 +151,7 @@ float advanceBetween(float before, float after)
     return d;
 }
 
-TEST(Camera, TheTurnKeepsItsPaceAndStaysWithinOneTurnOverAVeryLongRun)
-{
+TEST(Camera, TheTurnKeepsItsPaceAndStaysWithinOneTurnOverAVeryLongRun) {
     testsupport::runInFreshProcess(
         [] {
             // 30 million frames: about 139 hours at 60 frames a second, past
@@ -188,8 +181,7 @@ TEST(Camera, TheTurnKeepsItsPaceAndStaysWithinOneTurnOverAVeryLongRun)
         testsupport::FreshProcessOptions{300});
 }
 
-TEST(Camera, TheFirstStepsAdvanceExactlyAsPlainSums)
-{
+TEST(Camera, TheFirstStepsAdvanceExactlyAsPlainSums) {
     testsupport::runInFreshProcess([] {
         // Far from a full turn nothing is taken off, so n steps are n float sums.
         float x = 0.17453294f;

@@ -14,8 +14,8 @@
 
 namespace {
 
-using scenetest::draws;
 using scenetest::drawFrames;
+using scenetest::draws;
 using scenetest::startScene;
 using scenetest::uploadedValue;
 
@@ -24,16 +24,13 @@ class FrameTable {
 public:
     void device(const std::string& call) { rows_.push_back("device#1." + call); }
     void effect(const std::string& call) { rows_.push_back("effect#1." + call); }
-    void state(const char* name, DWORD value)
-    {
+    void state(const char* name, DWORD value) {
         device("SetRenderState(" + std::string(name) + ", " + std::to_string(value) + ")");
     }
-    void draw(const char* type, int count, const std::string& vertices)
-    {
+    void draw(const char* type, int count, const std::string& vertices) {
         device("DrawPrimitiveUP(" + std::string(type) + ", " + std::to_string(count) + ", " + vertices + ", 20)");
     }
-    void upload(const char* setter, const char* parameter)
-    {
+    void upload(const char* setter, const char* parameter) {
         effect("GetParameterByName(NULL, \"" + std::string(parameter) + "\")");
         effect(std::string(setter) + "(" + parameter + ")");
     }
@@ -48,8 +45,7 @@ public:
 
 // Steps 1 to 19 of a frame; `floatBufferBound` false leaves out the binding
 // of the float buffer's surface.
-std::vector<std::string> expectedFrame(bool floatBufferBound)
-{
+std::vector<std::string> expectedFrame(bool floatBufferBound) {
     FrameTable t;
     t.device("BeginScene()");
     STATE(t, D3DRS_ZWRITEENABLE, TRUE);
@@ -134,14 +130,12 @@ std::vector<std::string> expectedFrame(bool floatBufferBound)
     return t.rows_;
 }
 
-std::vector<unsigned char> bytesOf(const void* data, std::size_t size)
-{
+std::vector<unsigned char> bytesOf(const void* data, std::size_t size) {
     const auto* begin = static_cast<const unsigned char*>(data);
     return {begin, begin + size};
 }
 
-TEST(FramePasses, FirstFrameMakesEveryCallOfTheFrameInOrder)
-{
+TEST(FramePasses, FirstFrameMakesEveryCallOfTheFrameInOrder) {
     testsupport::runInFreshProcess([] {
         const auto scene = startScene();
         const auto frames = drawFrames(scene, 1);
@@ -155,8 +149,7 @@ TEST(FramePasses, FirstFrameMakesEveryCallOfTheFrameInOrder)
     });
 }
 
-TEST(FramePasses, SpheresAndTheFixedLightAreDrawnWithTheirOwnValues)
-{
+TEST(FramePasses, SpheresAndTheFixedLightAreDrawnWithTheirOwnValues) {
     testsupport::runInFreshProcess([] {
         const auto frame = drawFrames(startScene(), 1).at(0);
         const auto d = draws(frame);
@@ -185,8 +178,7 @@ TEST(FramePasses, SpheresAndTheFixedLightAreDrawnWithTheirOwnValues)
     });
 }
 
-TEST(FramePasses, LaterFramesRepeatTheCallsWithOnlyTheTurnAdvanced)
-{
+TEST(FramePasses, LaterFramesRepeatTheCallsWithOnlyTheTurnAdvanced) {
     testsupport::runInFreshProcess([] {
         const auto scene = startScene();
         // The line geometry is empty until the first frame draws it.
@@ -241,8 +233,7 @@ TEST(FramePasses, LaterFramesRepeatTheCallsWithOnlyTheTurnAdvanced)
     });
 }
 
-TEST(FramePasses, WithoutTheFloatBufferSurfaceTheFrameBindsAndReleasesNothingAndGoesOn)
-{
+TEST(FramePasses, WithoutTheFloatBufferSurfaceTheFrameBindsAndReleasesNothingAndGoesOn) {
     testsupport::runInFreshProcess([] {
         const auto scene = startScene();
         rec::failNext(rec::Op::GetSurfaceLevel);

@@ -13,15 +13,13 @@ namespace scenetest {
 namespace {
 
 template <typename T, std::size_t N>
-void nameArray(const T (&array)[N], const char* name)
-{
+void nameArray(const T (&array)[N], const char* name) {
     rec::nameMemory(array, sizeof(array), name, sizeof(array[0]));
 }
 
 }  // namespace
 
-SceneResources startScene()
-{
+SceneResources startScene() {
     static Game game{};
     EXPECT_TRUE(g_render.init(nullptr, 640, 480, true));
     EXPECT_TRUE(game.init());
@@ -37,21 +35,19 @@ SceneResources startScene()
     return {game.vertexDecl, game.floatBuffer};
 }
 
-std::vector<std::vector<rec::Call>> drawFrames(const SceneResources& scene, int count)
-{
+std::vector<std::vector<rec::Call>> drawFrames(const SceneResources& scene, int count) {
     rec::mark("frames");
     for (int i = 0; i < count; ++i) {
         drawFrame(scene.vertexDecl, scene.floatBuffer);
     }
-    const auto byCode = rec::select(rec::graphicsCalls(rec::betweenMarks("frames")),
-                                    [](const rec::Call& c) { return !c.byPlatform; });
+    const auto byCode =
+        rec::select(rec::graphicsCalls(rec::betweenMarks("frames")), [](const rec::Call& c) { return !c.byPlatform; });
     auto frames = rec::runs(byCode, "BeginScene", "EndScene");
     EXPECT_EQ(frames.size(), static_cast<std::size_t>(count)) << rec::dump(byCode);
     return frames;
 }
 
-std::vector<float> uploadedValue(const std::vector<rec::Call>& frame, const std::string& parameter)
-{
+std::vector<float> uploadedValue(const std::vector<rec::Call>& frame, const std::string& parameter) {
     const auto uploads = rec::select(frame, [&](const rec::Call& c) {
         return (c.name == "SetMatrix" || c.name == "SetVector") && c.args == parameter;
     });
@@ -59,8 +55,7 @@ std::vector<float> uploadedValue(const std::vector<rec::Call>& frame, const std:
     return uploads.empty() ? std::vector<float>{} : uploads.front().floats;
 }
 
-std::vector<rec::Call> draws(const std::vector<rec::Call>& frame)
-{
+std::vector<rec::Call> draws(const std::vector<rec::Call>& frame) {
     return rec::select(frame, [](const rec::Call& c) { return c.name == "DrawPrimitiveUP"; });
 }
 

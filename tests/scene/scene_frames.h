@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 #include "platform/recording/recording.h"
 
 namespace scenetest {

@@ -12,8 +12,7 @@ struct Point {
     float x, y, z;
 };
 
-void expectVertex(const SceneVertex& v, Point p, std::uint32_t color)
-{
+void expectVertex(const SceneVertex& v, Point p, std::uint32_t color) {
     EXPECT_EQ(v.x, p.x);
     EXPECT_EQ(v.y, p.y);
     EXPECT_EQ(v.z, p.z);
@@ -21,8 +20,7 @@ void expectVertex(const SceneVertex& v, Point p, std::uint32_t color)
     EXPECT_EQ(v.color, color);
 }
 
-TEST(SceneGeometry, GridHas33LinesAlongXThen33AlongZEachFromItsNegativeEnd)
-{
+TEST(SceneGeometry, GridHas33LinesAlongXThen33AlongZEachFromItsNegativeEnd) {
     fillGridVertices();
     ASSERT_EQ(kGridSegmentCount, 66);
     for (int k = 0; k < 33; ++k) {
@@ -39,8 +37,7 @@ TEST(SceneGeometry, GridHas33LinesAlongXThen33AlongZEachFromItsNegativeEnd)
     }
 }
 
-TEST(SceneGeometry, AxesAreRedXGreenYBlueZAcrossTheBox)
-{
+TEST(SceneGeometry, AxesAreRedXGreenYBlueZAcrossTheBox) {
     fillAxisVertices();
     const struct {
         Point from, to;
@@ -58,8 +55,7 @@ TEST(SceneGeometry, AxesAreRedXGreenYBlueZAcrossTheBox)
     }
 }
 
-TEST(SceneGeometry, GridCentreLinesLieUnderTheXAndZAxes)
-{
+TEST(SceneGeometry, GridCentreLinesLieUnderTheXAndZAxes) {
     fillGridVertices();
     fillAxisVertices();
     // Segment 16 (z = 0) and segment 49 (x = 0) run exactly where the x and z
@@ -76,14 +72,13 @@ TEST(SceneGeometry, GridCentreLinesLieUnderTheXAndZAxes)
     }
 }
 
-TEST(SceneGeometry, WallsLieInTheBoxFacesWithOneShadePerAxis)
-{
+TEST(SceneGeometry, WallsLieInTheBoxFacesWithOneShadePerAxis) {
     const struct {
         int axis;  // 0 x, 1 y, 2 z
         float plane;
         std::uint32_t color;
     } walls[] = {
-        {1, -32, 0xFF909090u}, {1, 32, 0xFF909090u}, {0, -32, 0xFF606060u},
+        {1, -32, 0xFF909090u}, {1, 32, 0xFF909090u},  {0, -32, 0xFF606060u},
         {0, 32, 0xFF606060u},  {2, -32, 0xFF505050u}, {2, 32, 0xFF505050u},
     };
     for (int s = 0; s < kWallCount; ++s) {

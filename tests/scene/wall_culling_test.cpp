@@ -14,8 +14,7 @@
 
 namespace {
 
-D3DXMATRIX matrixOf(const std::vector<float>& values)
-{
+D3DXMATRIX matrixOf(const std::vector<float>& values) {
     D3DXMATRIX m{};
     for (std::size_t i = 0; i < 16 && i < values.size(); ++i) {
         m.m[i / 4][i % 4] = values[i];
@@ -23,8 +22,7 @@ D3DXMATRIX matrixOf(const std::vector<float>& values)
     return m;
 }
 
-TEST(WallCulling, OnTheFirstFrameOnlyTheWallNearestTheCameraIsCulled)
-{
+TEST(WallCulling, OnTheFirstFrameOnlyTheWallNearestTheCameraIsCulled) {
     testsupport::runInFreshProcess([] {
         const auto frame = scenetest::drawFrames(scenetest::startScene(), 1).at(0);
         const D3DXMATRIX wvp = matrixOf(scenetest::uploadedValue(frame, "matWorldViewProj"));
@@ -40,8 +38,7 @@ TEST(WallCulling, OnTheFirstFrameOnlyTheWallNearestTheCameraIsCulled)
     });
 }
 
-TEST(WallCulling, AWallIsCulledExactlyWhileTheEyeIsOutsideItsPlane)
-{
+TEST(WallCulling, AWallIsCulledExactlyWhileTheEyeIsOutsideItsPlane) {
     // Sample whole turns about both axes. The eye, taken into box coordinates,
     // tells which side of each wall plane it is on.
     constexpr int kSteps = 72;

@@ -3,13 +3,12 @@
 // clockwise on screen is the front.
 #pragma once
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 #include "sim/scene_vertex.h"
 
 enum class ScreenWinding { Clockwise, CounterClockwise, Mixed };
 
-inline ScreenWinding stripWinding(const D3DXMATRIX& wvp, const SceneVertex (&strip)[4])
-{
+inline ScreenWinding stripWinding(const D3DXMATRIX& wvp, const SceneVertex (&strip)[4]) {
     float sx[4];
     float sy[4];
     for (int i = 0; i < 4; ++i) {

@@ -14,13 +14,10 @@ float replayCoordinate(int draw) {
     return static_cast<float>(8.0 * (static_cast<double>(draw) * replayDrawUnit() - 1.0));
 }
 
-float replayDirection(int draw) {
-    return static_cast<float>(static_cast<double>(draw) * replayDrawUnit() - 1.0);
-}
+float replayDirection(int draw) { return static_cast<float>(static_cast<double>(draw) * replayDrawUnit() - 1.0); }
 
 float replaySpeed(int draw) {
-    return static_cast<float>(static_cast<double>(draw) * replaySpeedUnit() +
-                              static_cast<double>(0.05f));
+    return static_cast<float>(static_cast<double>(draw) * replaySpeedUnit() + static_cast<double>(0.05f));
 }
 
 ReplayedField replayLightField(int lightCount) {

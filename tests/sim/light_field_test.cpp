@@ -26,8 +26,7 @@ const ReplayedField& replay() {
 }
 
 double lengthOf(const LightVector& v) {
-    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y +
-                     static_cast<double>(v.z) * v.z);
+    return std::sqrt(static_cast<double>(v.x) * v.x + static_cast<double>(v.y) * v.y + static_cast<double>(v.z) * v.z);
 }
 
 }  // namespace
@@ -59,13 +58,12 @@ TEST(LightFieldGeneration, MatchesAnIndependentReplay) {
 
         // The velocity carries only the estimate's error.
         const double direction[3] = {light.direction[0], light.direction[1], light.direction[2]};
-        const double length = std::sqrt(direction[0] * direction[0] +
-                                        direction[1] * direction[1] + direction[2] * direction[2]);
+        const double length =
+            std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2]);
         const float components[3] = {velocity.x, velocity.y, velocity.z};
         for (int axis = 0; axis < 3; ++axis) {
             const double exact = direction[axis] / length * light.speed;
-            EXPECT_NEAR(components[axis], exact, std::fabs(exact) * kEstimateError + 1e-12)
-                << "axis " << axis;
+            EXPECT_NEAR(components[axis], exact, std::fabs(exact) * kEstimateError + 1e-12) << "axis " << axis;
         }
 
         EXPECT_EQ(position.w, 0.0f);
@@ -188,9 +186,8 @@ TEST(LightColor, AcceptsOnlyColoursAtLeast64Long) {
         bool accepted;
     };
     const Case cases[] = {
-        {64, 0, 0, true},   {63, 0, 0, false},    {0, 64, 0, true},   {0, 0, 63, false},
-        {37, 37, 37, true}, {36, 36, 36, false},  {0, 0, 0, false},   {255, 255, 255, true},
-        {60, 0, 23, true},  {60, 0, 22, false},
+        {64, 0, 0, true},    {63, 0, 0, false}, {0, 64, 0, true},      {0, 0, 63, false}, {37, 37, 37, true},
+        {36, 36, 36, false}, {0, 0, 0, false},  {255, 255, 255, true}, {60, 0, 23, true}, {60, 0, 22, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(isLightColorBrightEnough(c.red, c.green, c.blue), c.accepted)
@@ -209,8 +206,7 @@ TEST(Obstacles, SpheresAreApartAndAllButTheFourthInsideTheBox) {
             EXPECT_GT(std::sqrt(dx * dx + dy * dy + dz * dz), radius + t.w / 2)
                 << "spheres " << a + 1 << " and " << b + 1;
         }
-        const bool inside = std::fabs(s.x) + radius <= kBoxHalfExtent &&
-                            std::fabs(s.y) + radius <= kBoxHalfExtent &&
+        const bool inside = std::fabs(s.x) + radius <= kBoxHalfExtent && std::fabs(s.y) + radius <= kBoxHalfExtent &&
                             std::fabs(s.z) + radius <= kBoxHalfExtent;
         EXPECT_EQ(inside, a != 3) << "sphere " << a + 1;
     }

@@ -59,10 +59,8 @@ Vec3 velocityOf(int i) { return {g_lightVelocity[i].x, g_lightVelocity[i].y, g_l
 Vec3 drawnOf(int i) { return {g_lightMarkers[i].x, g_lightMarkers[i].y, g_lightMarkers[i].z}; }
 
 void place(int i, Vec3 p, Vec3 v) {
-    g_lightPosition[i] = {static_cast<float>(p.x), static_cast<float>(p.y),
-                          static_cast<float>(p.z), 0.0f};
-    g_lightVelocity[i] = {static_cast<float>(v.x), static_cast<float>(v.y),
-                          static_cast<float>(v.z), 0.0f};
+    g_lightPosition[i] = {static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z), 0.0f};
+    g_lightVelocity[i] = {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.z), 0.0f};
 }
 
 void expectNear(Vec3 actual, Vec3 expected, double tolerance, const char* what) {
@@ -75,14 +73,12 @@ bool isFinite(const LightVector& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
 }
 
-bool isFinite(const SceneVertex& v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
+bool isFinite(const SceneVertex& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 void expectWholeFieldFinite() {
     for (int i = 0; i < kLightCount; ++i) {
-        ASSERT_TRUE(isFinite(g_lightPosition[i]) && isFinite(g_lightVelocity[i]) &&
-                    isFinite(g_lightVolumes[i]) && isFinite(g_lightMarkers[i]))
+        ASSERT_TRUE(isFinite(g_lightPosition[i]) && isFinite(g_lightVelocity[i]) && isFinite(g_lightVolumes[i]) &&
+                    isFinite(g_lightMarkers[i]))
             << "light " << i;
     }
 }
@@ -123,8 +119,7 @@ protected:
             EXPECT_EQ(g_lightVolumes[0].y, g_lightMarkers[0].y);
             EXPECT_EQ(g_lightVolumes[0].z, g_lightMarkers[0].z);
             const Vec3 pulls = pullsOn(clampToBox(c->position), drawn);
-            expectNear(velocityOf(0), c->velocityBeforePulls + pulls, c->velocityTolerance,
-                       "velocity");
+            expectNear(velocityOf(0), c->velocityBeforePulls + pulls, c->velocityTolerance, "velocity");
 
             // Whatever the case, later steps keep the state finite.
             for (int step = 0; step < 20; ++step) {
@@ -145,45 +140,40 @@ double mirrorTolerance(double speed) { return speed * 6 * kEstimate; }
 
 TEST_F(LightStepTest, WallsReflectStrictlyBeyondThemOnEachAxis) {
     const StepCase cases[] = {
-        {"inside the box", {1, 2, 3}, {0.1, -0.2, 0.3}, {1, 2, 3}, 0, {0.1, -0.2, 0.3},
-         kPullTolerance},
+        {"inside the box", {1, 2, 3}, {0.1, -0.2, 0.3}, {1, 2, 3}, 0, {0.1, -0.2, 0.3}, kPullTolerance},
         {"on the +x wall", {32, 0, 0}, {0.1, 0, 0}, {32, 0, 0}, 0, {0.1, 0, 0}, kPullTolerance},
-        {"on the -x wall", {-32, 0, 0}, {-0.1, 0, 0}, {-32, 0, 0}, 0, {-0.1, 0, 0},
-         kPullTolerance},
-        {"beyond +x", {32.5, 0, 0}, {0.1, 0.05, 0}, {32, 0, 0}, 0, {-0.1, 0.05, 0},
-         kPullTolerance},
-        {"beyond -y", {0, -33, 1}, {0, -0.3, 0.1}, {0, -32, 1}, 0, {0, 0.3, 0.1},
-         kPullTolerance},
-        {"beyond +z, moving back in", {2, 1, 32.25}, {0, 0, -0.1}, {2, 1, 32}, 0, {0, 0, 0.1},
-         kPullTolerance},
-        {"beyond -x and +y", {-40, 40, 0}, {-0.1, 0.2, 0.05}, {-32, 32, 0}, 0,
-         {0.1, -0.2, 0.05}, kPullTolerance},
-        {"beyond all three", {50, -33, -32.25}, {0.3, -0.1, -0.2}, {32, -32, -32}, 0,
-         {-0.3, 0.1, 0.2}, kPullTolerance},
+        {"on the -x wall", {-32, 0, 0}, {-0.1, 0, 0}, {-32, 0, 0}, 0, {-0.1, 0, 0}, kPullTolerance},
+        {"beyond +x", {32.5, 0, 0}, {0.1, 0.05, 0}, {32, 0, 0}, 0, {-0.1, 0.05, 0}, kPullTolerance},
+        {"beyond -y", {0, -33, 1}, {0, -0.3, 0.1}, {0, -32, 1}, 0, {0, 0.3, 0.1}, kPullTolerance},
+        {"beyond +z, moving back in", {2, 1, 32.25}, {0, 0, -0.1}, {2, 1, 32}, 0, {0, 0, 0.1}, kPullTolerance},
+        {"beyond -x and +y", {-40, 40, 0}, {-0.1, 0.2, 0.05}, {-32, 32, 0}, 0, {0.1, -0.2, 0.05}, kPullTolerance},
+        {"beyond all three", {50, -33, -32.25}, {0.3, -0.1, -0.2}, {32, -32, -32}, 0, {-0.3, 0.1, 0.2}, kPullTolerance},
     };
     runCases(std::begin(cases), std::end(cases));
 }
 
 TEST_F(LightStepTest, SpheresBounceInsideAndPullOutside) {
-    const double bounce = 5 * 2 * kEstimate;       // radius × normal's error
+    const double bounce = 5 * 2 * kEstimate;  // radius × normal's error
     const double mirror = mirrorTolerance(0.2);
     const StepCase cases[] = {
         // Inside sphere 1 moving inwards: out to the surface, moving outwards.
-        {"bounced off sphere 1", {20, 20, 23}, {0, 0, -0.2}, {20, 20, 25}, bounce, {0, 0, 0.2},
-         mirror},
+        {"bounced off sphere 1", {20, 20, 23}, {0, 0, -0.2}, {20, 20, 25}, bounce, {0, 0, 0.2}, mirror},
         // Inside but already moving outwards: turned inwards.
-        {"mirrored whatever its heading", {20, 20, 23}, {0, 0, 0.2}, {20, 20, 25}, bounce,
-         {0, 0, -0.2}, mirror},
+        {"mirrored whatever its heading", {20, 20, 23}, {0, 0, 0.2}, {20, 20, 25}, bounce, {0, 0, -0.2}, mirror},
         // Exactly on the surface counts as outside: pulled on, not bounced.
-        {"on the surface", {25, 20, 20}, {-0.1, 0, 0}, {25, 20, 20}, 0, {-0.1, 0, 0},
-         kPullTolerance},
+        {"on the surface", {25, 20, 20}, {-0.1, 0, 0}, {25, 20, 20}, 0, {-0.1, 0, 0}, kPullTolerance},
         // At rest outside: the five pulls alone.
         {"at rest at the origin", {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, 0, {0, 0, 0}, 5e-8},
         {"at rest in a corner", {-30, -30, 30}, {0, 0, 0}, {-30, -30, 30}, 0, {0, 0, 0}, 5e-8},
         // Walls act first: sphere 4 then pushes the light out beyond z = -32,
         // where it is drawn for this step.
-        {"walls before spheres", {-15, 10, -33}, {0, 0, -0.1}, {-15, 10, -35},
-         15 * 2 * kEstimate, {0, 0, -0.1}, mirrorTolerance(0.1)},
+        {"walls before spheres",
+         {-15, 10, -33},
+         {0, 0, -0.1},
+         {-15, 10, -35},
+         15 * 2 * kEstimate,
+         {0, 0, -0.1},
+         mirrorTolerance(0.1)},
     };
     runCases(std::begin(cases), std::end(cases));
 }
@@ -192,20 +182,14 @@ TEST_F(LightStepTest, DegenerateBouncesKeepTheStateFinite) {
     const double bounce = 5 * 2 * kEstimate;
     const StepCase cases[] = {
         // No direction of motion: put on the surface, velocity kept.
-        {"at rest inside", {20, 20, 23}, {0, 0, 0}, {20, 20, 25}, bounce, {0, 0, 0},
-         kPullTolerance},
-        {"too slow to square", {20, 20, 23}, {1e-20, 0, 0}, {20, 20, 25}, bounce,
-         {1e-20, 0, 0}, kPullTolerance},
-        {"too fast to square", {20, 20, 23}, {1e30, 0, 0}, {20, 20, 25}, bounce,
-         {1e30, 0, 0}, 1e30 * 1e-6},
+        {"at rest inside", {20, 20, 23}, {0, 0, 0}, {20, 20, 25}, bounce, {0, 0, 0}, kPullTolerance},
+        {"too slow to square", {20, 20, 23}, {1e-20, 0, 0}, {20, 20, 25}, bounce, {1e-20, 0, 0}, kPullTolerance},
+        {"too fast to square", {20, 20, 23}, {1e30, 0, 0}, {20, 20, 25}, bounce, {1e30, 0, 0}, 1e30 * 1e-6},
         // No outward direction at the centre: pushed out along +y, and the
         // motion mirrored in that plane.
-        {"at the centre, moving", {20, 20, 20}, {0.1, 0, 0.1}, {20, 25, 20}, 0, {0.1, 0, 0.1},
-         mirrorTolerance(0.15)},
-        {"at the centre, moving up", {20, 20, 20}, {0, 0.1, 0}, {20, 25, 20}, 0, {0, -0.1, 0},
-         mirrorTolerance(0.1)},
-        {"at the centre, at rest", {20, 20, 20}, {0, 0, 0}, {20, 25, 20}, 0, {0, 0, 0},
-         kPullTolerance},
+        {"at the centre, moving", {20, 20, 20}, {0.1, 0, 0.1}, {20, 25, 20}, 0, {0.1, 0, 0.1}, mirrorTolerance(0.15)},
+        {"at the centre, moving up", {20, 20, 20}, {0, 0.1, 0}, {20, 25, 20}, 0, {0, -0.1, 0}, mirrorTolerance(0.1)},
+        {"at the centre, at rest", {20, 20, 20}, {0, 0, 0}, {20, 25, 20}, 0, {0, 0, 0}, kPullTolerance},
     };
     runCases(std::begin(cases), std::end(cases));
 }

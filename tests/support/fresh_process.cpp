@@ -98,8 +98,7 @@ void waitForChild(pid_t child, const FreshProcessOptions& options) {
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);
             waitpid(child, &status, 0);
-            ADD_FAILURE() << "the scenario's process ran longer than " << options.timeoutSeconds
-                          << " s and was killed";
+            ADD_FAILURE() << "the scenario's process ran longer than " << options.timeoutSeconds << " s and was killed";
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -7,7 +7,7 @@
 // past the time limit (it is then killed).
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 #include <functional>
 #include <string>

@@ -100,12 +100,8 @@ TEST(CaptureCommandLine, BadLinesSayWhatIsWrong) {
 
 TEST(CaptureCommandLine, PatternsTakeTheFrameNumber) {
     const std::vector<std::tuple<std::string, int, std::string>> cases = {
-        {"f-%d.png", 7, "f-7.png"},
-        {"f-%04d.png", 7, "f-0007.png"},
-        {"f-%02d.png", 123, "f-123.png"},
-        {"100%%-%d", 5, "100%-5"},
-        {"%d/%d.png", 2, "2/2.png"},
-        {"plain.png", 3, "plain.png"},
+        {"f-%d.png", 7, "f-7.png"}, {"f-%04d.png", 7, "f-0007.png"}, {"f-%02d.png", 123, "f-123.png"},
+        {"100%%-%d", 5, "100%-5"},  {"%d/%d.png", 2, "2/2.png"},     {"plain.png", 3, "plain.png"},
     };
     for (const auto& [pattern, frame, path] : cases) {
         EXPECT_EQ(expandFramePattern(pattern, frame), path) << pattern;

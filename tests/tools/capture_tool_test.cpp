@@ -47,9 +47,9 @@ std::string describe(const ToolRun& run) {
 
 TEST(CaptureTool, WritesTheChosenFramesAndTheirFloatBuffers) {
     ScratchDirectory scratch;
-    const ToolRun run = runTool(tooltest::captureTool(),
-                                {"--frames", "4", "--capture", "2,4", "--out", scratch.file("f-%02d.png"),
-                                 "--float-out", scratch.file("z-%d.png"), "--shader", tooltest::effectFile()});
+    const ToolRun run =
+        runTool(tooltest::captureTool(), {"--frames", "4", "--capture", "2,4", "--out", scratch.file("f-%02d.png"),
+                                          "--float-out", scratch.file("z-%d.png"), "--shader", tooltest::effectFile()});
     ASSERT_TRUE(run.exited && run.exitCode == 0) << describe(run);
     EXPECT_THAT(run.out, HasSubstr("4 frames in"));
 
@@ -81,9 +81,9 @@ TEST(CaptureTool, RunsAreRepeatableAndAnEffectOfAnyNameServes) {
     // The link to lights.fx is made in a temporary directory, which must go.
     options.environment["TMPDIR"] = scratch.file("tmp");
 
-    const ToolRun first = runTool(tooltest::captureTool(),
-                                  {"--frames", "2", "--out", scratch.file("a.png"), "--shader", scratch.file("lights.fx")},
-                                  options);
+    const ToolRun first =
+        runTool(tooltest::captureTool(),
+                {"--frames", "2", "--out", scratch.file("a.png"), "--shader", scratch.file("lights.fx")}, options);
     ASSERT_TRUE(first.exited && first.exitCode == 0) << describe(first);
     EXPECT_TRUE(fs::is_empty(scratch.file("tmp")));
 
@@ -109,9 +109,9 @@ struct FailingRun {
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
     int exitCode;
     std::string message;
-    bool usage;       // the usage text follows the message
-    bool noDisplay;   // run without any display
-    bool inScratch;   // run in the scratch directory (which has no shader.bin)
+    bool usage;      // the usage text follows the message
+    bool noDisplay;  // run without any display
+    bool inScratch;  // run in the scratch directory (which has no shader.bin)
 };
 
 TEST(CaptureTool, FailuresEndWithAMessageAndTheirExitCode) {
@@ -124,19 +124,49 @@ TEST(CaptureTool, FailuresEndWithAMessageAndTheirExitCode) {
     const std::vector<FailingRun> runs = {
         {"unknown option", {"--fast"}, 2, "unknown option '--fast'", true, false, false},
         {"frames out of range", {"--frames", "0"}, 2, "--frames: '0'", true, false, false},
-        {"output in a missing directory", {"--out", "@/missing/f.png", "--shader", effect}, 2,
-         "--out: '@/missing' is not a directory", true, false, false},
-        {"output onto a directory", {"--out", "@/empty", "--shader", effect}, 2, "--out: '@/empty' is a directory",
-         true, false, false},
-        {"float output in a missing directory", {"--float-out", "@/missing/z.png", "--out", "@/f.png"}, 2,
-         "--float-out: '@/missing' is not a directory", true, false, false},
-        {"missing effect path", {"--shader", "@/nowhere.fx", "--out", "@/f.png"}, 2,
-         "--shader: '@/nowhere.fx' is neither an effect file nor a directory", true, false, false},
-        {"effect directory without shader.bin", {"--shader", "@/empty", "--out", "@/f.png"}, 2,
-         "--shader: '@/empty' holds no shader.bin", true, false, false},
+        {"output in a missing directory",
+         {"--out", "@/missing/f.png", "--shader", effect},
+         2,
+         "--out: '@/missing' is not a directory",
+         true,
+         false,
+         false},
+        {"output onto a directory",
+         {"--out", "@/empty", "--shader", effect},
+         2,
+         "--out: '@/empty' is a directory",
+         true,
+         false,
+         false},
+        {"float output in a missing directory",
+         {"--float-out", "@/missing/z.png", "--out", "@/f.png"},
+         2,
+         "--float-out: '@/missing' is not a directory",
+         true,
+         false,
+         false},
+        {"missing effect path",
+         {"--shader", "@/nowhere.fx", "--out", "@/f.png"},
+         2,
+         "--shader: '@/nowhere.fx' is neither an effect file nor a directory",
+         true,
+         false,
+         false},
+        {"effect directory without shader.bin",
+         {"--shader", "@/empty", "--out", "@/f.png"},
+         2,
+         "--shader: '@/empty' holds no shader.bin",
+         true,
+         false,
+         false},
         // The system's own start-up failures: its message, then the tool's.
-        {"effect that does not load", {"--shader", "@/broken", "--out", "@/f.png"}, 1, "start-up failed", false,
-         false, false},
+        {"effect that does not load",
+         {"--shader", "@/broken", "--out", "@/f.png"},
+         1,
+         "start-up failed",
+         false,
+         false,
+         false},
         {"no shader.bin in the current directory", {"--out", "@/f.png"}, 1, "start-up failed", false, false, true},
         {"no display", {"--out", "@/f.png", "--shader", effect}, 1, "start-up failed", false, true, false},
     };

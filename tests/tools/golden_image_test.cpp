@@ -32,8 +32,7 @@ TEST(CaptureGolden, FrameMatchesTheReferencePicture) {
     ScratchDirectory scratch;
     const std::string picture = scratch.file("frame.png");
     const tooltest::ToolRun run = tooltest::runTool(
-        tooltest::captureTool(),
-        {"--frames", kGoldenFrame, "--out", picture, "--shader", tooltest::effectFile()});
+        tooltest::captureTool(), {"--frames", kGoldenFrame, "--out", picture, "--shader", tooltest::effectFile()});
     ASSERT_TRUE(run.exited && run.exitCode == 0) << "exit " << run.exitCode << ", signal " << run.signal << "\n"
                                                  << run.err;
 
@@ -46,8 +45,7 @@ TEST(CaptureGolden, FrameMatchesTheReferencePicture) {
     ASSERT_TRUE(difference.sameSize) << actual.width << "x" << actual.height << " against " << expected.width << "x"
                                      << expected.height;
 
-    const bool matches =
-        difference.fractionOff() <= kMaxFractionOff && difference.meanAbsoluteError <= kMaxMeanError;
+    const bool matches = difference.fractionOff() <= kMaxFractionOff && difference.meanAbsoluteError <= kMaxMeanError;
     if (!matches) {
         // Left in the test's directory for a look.
         writePng("golden-actual.png", actual, error);

@@ -11,8 +11,8 @@ std::string ImageDifference::describe() const {
         return "the pictures differ in size";
     }
     std::ostringstream text;
-    text << pixelsOff << " of " << pixels << " pixels off (" << 100.0 * fractionOff()
-         << " %), mean absolute error " << meanAbsoluteError << ", largest difference " << largestDifference;
+    text << pixelsOff << " of " << pixels << " pixels off (" << 100.0 * fractionOff() << " %), mean absolute error "
+         << meanAbsoluteError << ", largest difference " << largestDifference;
     return text.str();
 }
 

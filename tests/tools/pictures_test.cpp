@@ -84,7 +84,9 @@ TEST(FalseColour, SpansTheFiniteValuesAndMarksTheRest) {
     EXPECT_THAT(low, ElementsAre(68, 1, 84));
     EXPECT_THAT(high, ElementsAre(253, 231, 37));
     // Brightness rises with the value.
-    auto luma = [](const std::vector<std::uint8_t>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; };
+    auto luma = [](const std::vector<std::uint8_t>& c) {
+        return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+    };
     EXPECT_LT(luma(low), luma(middle));
     EXPECT_LT(luma(middle), luma(high));
     for (std::size_t i : {3u, 4u, 5u}) {

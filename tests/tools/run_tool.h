@@ -10,10 +10,10 @@
 namespace tooltest {
 
 struct ToolRun {
-    bool exited = false;   // ended by itself, with exitCode
+    bool exited = false;  // ended by itself, with exitCode
     int exitCode = -1;
-    int signal = 0;        // the signal that ended it, when not exited
-    bool timedOut = false; // killed after the time limit
+    int signal = 0;         // the signal that ended it, when not exited
+    bool timedOut = false;  // killed after the time limit
     std::string out;
     std::string err;
 };
@@ -25,8 +25,7 @@ struct ToolOptions {
     int timeoutSeconds = 120;
 };
 
-ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments,
-                const ToolOptions& options = {});
+ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolOptions& options = {});
 
 // A fresh empty directory under the system's temporary directory, removed
 // with everything in it on destruction.

@@ -15,6 +15,7 @@
 
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/platform_options.h"
+#include "tests/support/sdl_video.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ namespace {
 class SwapIntervalOverride : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
+        ASSERT_TRUE(testsupport::startVideoForTheProcess());
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         window_ = SDL_CreateWindow("swap interval", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 64, 64,
                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
@@ -51,7 +52,6 @@ protected:
         if (window_ != nullptr) {
             SDL_DestroyWindow(window_);
         }
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // The swap interval a device created now with this presentation

@@ -181,7 +181,7 @@ CaptureCommandLine parseCaptureCommandLine(const std::vector<std::string>& argum
             target = &options.shader;
         } else {
             result.error = word.rfind("-", 0) == 0 && word.size() > 1 ? "unknown option '" + word + "'"
-                                                                       : "unexpected argument '" + word + "'";
+                                                                      : "unexpected argument '" + word + "'";
             return result;
         }
         if (!inlineValue) {
@@ -199,8 +199,8 @@ CaptureCommandLine parseCaptureCommandLine(const std::vector<std::string>& argum
     }
 
     if (framesGiven && !parseNumber(framesText, 1, kMaxCaptureFrames, options.frames)) {
-        result.error = "--frames: '" + framesText + "' is not a whole number from 1 to " +
-                       std::to_string(kMaxCaptureFrames);
+        result.error =
+            "--frames: '" + framesText + "' is not a whole number from 1 to " + std::to_string(kMaxCaptureFrames);
         return result;
     }
     if (!parseFrameList(captureList, options.frames, options.captured, result.error)) {

@@ -25,9 +25,7 @@ constexpr const char* kEffectFileName = "shader.bin";
 
 using Clock = std::chrono::steady_clock;
 
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 void printError(const std::string& program, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
@@ -269,7 +267,7 @@ int runCapture(const CaptureOptions& options, const std::string& program) {
         printError(program, error);
         return kCaptureFailed;
     }
-    std::printf("start-up %.3f s; %d frames in %.3f s, %.2f ms per frame (pictures not counted)\n",
-                startUpSeconds, options.frames, frameSeconds, 1000.0 * frameSeconds / options.frames);
+    std::printf("start-up %.3f s; %d frames in %.3f s, %.2f ms per frame (pictures not counted)\n", startUpSeconds,
+                options.frames, frameSeconds, 1000.0 * frameSeconds / options.frames);
     return kCaptureDone;
 }

@@ -1,6 +1,6 @@
 // The matrix helpers against values worked out here by hand, in double
 // precision, and against the properties the camera relies on.
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 #include <gtest/gtest.h>
 
@@ -26,14 +26,16 @@ const float kFar = 512.0f;
 Matrix toDouble(const D3DXMATRIX& m) {
     Matrix out{};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out[i][j] = m.m[i][j];
+        for (int j = 0; j < 4; ++j)
+            out[i][j] = m.m[i][j];
     return out;
 }
 
 D3DXMATRIX toFloat(const Matrix& m) {
     D3DXMATRIX out{};
     for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) out.m[i][j] = static_cast<float>(m[i][j]);
+        for (int j = 0; j < 4; ++j)
+            out.m[i][j] = static_cast<float>(m[i][j]);
     return out;
 }
 
@@ -41,7 +43,8 @@ Matrix product(const Matrix& a, const Matrix& b) {
     Matrix out{};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 4; ++j)
-            for (int k = 0; k < 4; ++k) out[i][j] += a[i][k] * b[k][j];
+            for (int k = 0; k < 4; ++k)
+                out[i][j] += a[i][k] * b[k][j];
     return out;
 }
 
@@ -49,7 +52,8 @@ Matrix product(const Matrix& a, const Matrix& b) {
 Row transform(const Row& p, const Matrix& m) {
     Row out{};
     for (int j = 0; j < 4; ++j)
-        for (int k = 0; k < 4; ++k) out[j] += p[k] * m[k][j];
+        for (int k = 0; k < 4; ++k)
+            out[j] += p[k] * m[k][j];
     return out;
 }
 
@@ -60,7 +64,8 @@ void expectNear(const Matrix& expected, const D3DXMATRIX& actual, double toleran
 }
 
 void expectRowNear(const Row& expected, const Row& actual, double tolerance) {
-    for (int j = 0; j < 4; ++j) EXPECT_NEAR(expected[j], actual[j], tolerance) << "component " << j;
+    for (int j = 0; j < 4; ++j)
+        EXPECT_NEAR(expected[j], actual[j], tolerance) << "component " << j;
 }
 
 const Matrix kIdentity{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}};
@@ -170,7 +175,7 @@ TEST(Inverse, GeneralMatrixIsInverted) {
 
 TEST(Inverse, SingularMatricesGiveNullAndLeaveTheOutputAlone) {
     const Matrix cases[] = {
-        Matrix{},                                                       // all zero
+        Matrix{},                                                          // all zero
         Matrix{{{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 0, 1, 0}, {0, 0, 0, 1}}},  // two equal rows
         Matrix{{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 0}}},  // a zero row
         Matrix{{{1, 2, 0, 0}, {2, 4, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},  // dependent rows
@@ -179,12 +184,14 @@ TEST(Inverse, SingularMatricesGiveNullAndLeaveTheOutputAlone) {
         const D3DXMATRIX input = toFloat(m);
         D3DXMATRIX output;
         for (auto& row : output.m)
-            for (float& value : row) value = 7.0f;
+            for (float& value : row)
+                value = 7.0f;
         float determinant = 99.0f;
         EXPECT_EQ(nullptr, D3DXMatrixInverse(&output, &determinant, &input));
         EXPECT_EQ(0.0f, determinant);
         for (const auto& row : output.m)
-            for (float value : row) EXPECT_EQ(7.0f, value);
+            for (float value : row)
+                EXPECT_EQ(7.0f, value);
     }
 }
 

@@ -90,8 +90,8 @@ TEST(RecordingPlatform, HandWrittenStartUpIsRecordedCallByCall) {
         const int height = rect.bottom - rect.top;
         const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
         const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-        HWND window = CreateWindowExA(0, "sampleClass", "Vandreth", WS_OVERLAPPEDWINDOW, x, y, width, height,
-                                      nullptr, nullptr, c.hInstance, nullptr);
+        HWND window = CreateWindowExA(0, "sampleClass", "Vandreth", WS_OVERLAPPEDWINDOW, x, y, width, height, nullptr,
+                                      nullptr, c.hInstance, nullptr);
         ASSERT_NE(nullptr, window);
 
         IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
@@ -107,8 +107,8 @@ TEST(RecordingPlatform, HandWrittenStartUpIsRecordedCallByCall) {
 
         ID3DXEffect* effect = nullptr;
         ID3DXBuffer* messages = nullptr;
-        EXPECT_NE(D3D_OK, D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr,
-                                                    D3DXSHADER_SKIPVALIDATION, nullptr, &effect, &messages));
+        EXPECT_NE(D3D_OK, D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, D3DXSHADER_SKIPVALIDATION,
+                                                    nullptr, &effect, &messages));
         EXPECT_EQ(nullptr, effect);
         ASSERT_NE(nullptr, messages);
         const std::string caption = toCp932("シェーダーコンパイルエラー");
@@ -128,9 +128,10 @@ TEST(RecordingPlatform, HandWrittenStartUpIsRecordedCallByCall) {
             "GetModuleHandleA(NULL)",
             "LoadCursorA(NULL, IDC_ARROW)",
             // The record's size is that of this build's WNDCLASSEXA (80 bytes on 64-bit targets).
-            "RegisterClassExA(cbSize=" + std::to_string(sizeof(WNDCLASSEXA)) + ", style=0x40, lpfnWndProc=proc, cbClsExtra=0, cbWndExtra=0, "
-            "hInstance=module#1, hIcon=NULL, hCursor=cursor#1, hbrBackground=6, lpszMenuName=NULL, "
-            "lpszClassName=\"sampleClass\", hIconSm=NULL)",
+            "RegisterClassExA(cbSize=" + std::to_string(sizeof(WNDCLASSEXA)) +
+                ", style=0x40, lpfnWndProc=proc, cbClsExtra=0, cbWndExtra=0, "
+                "hInstance=module#1, hIcon=NULL, hCursor=cursor#1, hbrBackground=6, lpszMenuName=NULL, "
+                "lpszClassName=\"sampleClass\", hIconSm=NULL)",
             "AdjustWindowRect({0, 0, 640, 480}, 0xCF0000, 0)",
             "GetSystemMetrics(SM_CXSCREEN)",
             "GetSystemMetrics(SM_CYSCREEN)",
@@ -151,7 +152,8 @@ TEST(RecordingPlatform, HandWrittenStartUpIsRecordedCallByCall) {
             "D3DXCreateEffectFromFileA(device#1, \"shader.bin\", NULL, NULL, D3DXSHADER_SKIPVALIDATION, NULL, out, "
             "out)",
             "buffer#1.GetBufferPointer()",
-            "MessageBoxA(window#1, \"shader.bin(3): error X3000: syntax error\", \"シェーダーコンパイルエラー\", MB_OK)",
+            "MessageBoxA(window#1, \"shader.bin(3): error X3000: syntax error\", \"シェーダーコンパイルエラー\", "
+            "MB_OK)",
             "buffer#1.Release()",
             "ShowWindow(window#1, SW_SHOWDEFAULT)",
             "UpdateWindow(window#1)",
@@ -225,8 +227,8 @@ TEST_F(Recording, ArgumentsArePrintedReadably) {
     IDirect3DDevice9* device = nullptr;
     ASSERT_EQ(D3D_OK, d3d->CreateDevice(0, D3DDEVTYPE_HAL, nullptr, 0x40, &parameters, &device));
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(D3D_OK, device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT,
-                                            &texture, nullptr));
+    ASSERT_EQ(D3D_OK, device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                            nullptr));
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(D3D_OK, texture->GetSurfaceLevel(0, &surface));
     const D3DVERTEXELEMENT9 elements[] = {
@@ -268,22 +270,23 @@ TEST_F(Recording, ArgumentsArePrintedReadably) {
     MessageBoxA(nullptr, "\x82\xA0 tab\t \"q\" \x81", "\xFF", 0x30);
     rec::mark("end");
 
-    EXPECT_THAT(rec::texts(rec::betweenMarks("formats", "end")),
-                ElementsAre("SetRenderState(D3DRS_ZWRITEENABLE, 1)", "SetRenderState(D3DRS_DESTBLEND, 6)",
-                            "SetRenderState(999, 7)", "SetRenderTarget(1, surface#1)", "SetRenderTarget(1, NULL)",
-                            "Clear(0, NULL, D3DCLEAR_TARGET|D3DCLEAR_ZBUFFER, 0xFF404040, 1, 0)",
-                            "Clear(0, NULL, D3DCLEAR_ZBUFFER|0x10, 0x0, 0.25, 0)",
-                            "SetVertexDeclaration(declaration#1)", "BeginScene()",
-                            "DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kWallStrips[1], 20)",
-                            "DrawPrimitiveUP(D3DPT_POINTLIST, 2048, g_lightVolumes, 20)",
-                            "DrawPrimitiveUP(D3DPT_POINTLIST, 1, g_lightVolumes+20, 20)",
-                            "DrawPrimitiveUP(D3DPT_LINELIST, 1, kWallStrips+20, 20)",
-                            ::testing::StartsWith("DrawPrimitiveUP(D3DPT_POINTLIST, 1, 0x"), "EndScene()",
-                            "MessageBoxA(NULL, \"ウィンドウクラスの登録に失敗.\", NULL, MB_OK)",
-                            "MessageBoxA(NULL, \"あ tab\\t \\\"q\\\" \\x81\", \"\\xFF\", 0x30)"));
+    EXPECT_THAT(
+        rec::texts(rec::betweenMarks("formats", "end")),
+        ElementsAre("SetRenderState(D3DRS_ZWRITEENABLE, 1)", "SetRenderState(D3DRS_DESTBLEND, 6)",
+                    "SetRenderState(999, 7)", "SetRenderTarget(1, surface#1)", "SetRenderTarget(1, NULL)",
+                    "Clear(0, NULL, D3DCLEAR_TARGET|D3DCLEAR_ZBUFFER, 0xFF404040, 1, 0)",
+                    "Clear(0, NULL, D3DCLEAR_ZBUFFER|0x10, 0x0, 0.25, 0)", "SetVertexDeclaration(declaration#1)",
+                    "BeginScene()", "DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, kWallStrips[1], 20)",
+                    "DrawPrimitiveUP(D3DPT_POINTLIST, 2048, g_lightVolumes, 20)",
+                    "DrawPrimitiveUP(D3DPT_POINTLIST, 1, g_lightVolumes+20, 20)",
+                    "DrawPrimitiveUP(D3DPT_LINELIST, 1, kWallStrips+20, 20)",
+                    ::testing::StartsWith("DrawPrimitiveUP(D3DPT_POINTLIST, 1, 0x"), "EndScene()",
+                    "MessageBoxA(NULL, \"ウィンドウクラスの登録に失敗.\", NULL, MB_OK)",
+                    "MessageBoxA(NULL, \"あ tab\\t \\\"q\\\" \\x81\", \"\\xFF\", 0x30)"));
 
     // The vertices drawn are copied, so later changes to the arrays do not alter the record.
-    const std::vector<rec::Call> draws = rec::select(rec::log(), [](const rec::Call& c) { return c.name == "DrawPrimitiveUP"; });
+    const std::vector<rec::Call> draws =
+        rec::select(rec::log(), [](const rec::Call& c) { return c.name == "DrawPrimitiveUP"; });
     ASSERT_EQ(5u, draws.size());
     EXPECT_EQ(walls[1], draws[0].pointer);
     ASSERT_EQ(4 * sizeof(Vertex), draws[0].bytes.size());
@@ -325,11 +328,11 @@ TEST_F(Recording, LogSelectionHelpersCutOutSections) {
                 ElementsAre("device#1.BeginScene()", "effect#1.BeginPass(2)", "device#1.EndScene()"));
     EXPECT_EQ(9u, rec::callsOn(rec::log(), "device#1").size());
     EXPECT_EQ(3u, rec::callsOn(rec::log(), "effect").size()) << "a kind selects every object of that kind";
-    EXPECT_THAT(rec::texts(rec::freeFunctionCalls(rec::log())),
-                ElementsAre("Direct3DCreate9(32)",
-                            "D3DXCreateEffectFromFileA(device#1, \"shader.bin\", NULL, NULL, 0, NULL, out, NULL)",
-                            "GetSystemMetrics(SM_CXSCREEN)", "GetSystemMetrics(SM_CXSCREEN)",
-                            "GetSystemMetrics(SM_CXSCREEN)"));
+    EXPECT_THAT(
+        rec::texts(rec::freeFunctionCalls(rec::log())),
+        ElementsAre("Direct3DCreate9(32)",
+                    "D3DXCreateEffectFromFileA(device#1, \"shader.bin\", NULL, NULL, 0, NULL, out, NULL)",
+                    "GetSystemMetrics(SM_CXSCREEN)", "GetSystemMetrics(SM_CXSCREEN)", "GetSystemMetrics(SM_CXSCREEN)"));
     EXPECT_THAT(rec::betweenMarks("nothing"), IsEmpty()) << "an absent marker selects nothing";
 }
 
@@ -359,11 +362,11 @@ TEST_F(Recording, ScriptedFailuresFailTheNextCallsOnly) {
 
     IDirect3DTexture9* texture = nullptr;
     rec::failNext(rec::Op::CreateTexture, 1, D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(D3DERR_NOTAVAILABLE,
-              device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr));
+    EXPECT_EQ(D3DERR_NOTAVAILABLE, device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F,
+                                                         D3DPOOL_DEFAULT, &texture, nullptr));
     EXPECT_EQ(nullptr, texture);
-    ASSERT_EQ(D3D_OK,
-              device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr));
+    ASSERT_EQ(D3D_OK, device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
+                                            nullptr));
 
     IDirect3DSurface9* surface = nullptr;
     rec::failNext(rec::Op::GetSurfaceLevel, 1, D3DERR_INVALIDCALL);
@@ -374,16 +377,18 @@ TEST_F(Recording, ScriptedFailuresFailTheNextCallsOnly) {
     ID3DXEffect* effect = nullptr;
     ID3DXBuffer* messages = reinterpret_cast<ID3DXBuffer*>(&parameters);
     rec::failEffectLoad(nullptr, D3DERR_NOTAVAILABLE);
-    EXPECT_EQ(D3DERR_NOTAVAILABLE, D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr,
-                                                             &effect, &messages));
+    EXPECT_EQ(D3DERR_NOTAVAILABLE,
+              D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr, &effect, &messages));
     EXPECT_EQ(nullptr, effect);
     EXPECT_EQ(nullptr, messages);
-    ASSERT_EQ(D3D_OK, D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr, &effect, &messages));
+    ASSERT_EQ(D3D_OK,
+              D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr, &effect, &messages));
 
     // A buffer holds the text and its terminating NUL.
     ID3DXEffect* second = nullptr;
     rec::failEffectLoad("line 1: error");
-    EXPECT_NE(D3D_OK, D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr, &second, &messages));
+    EXPECT_NE(D3D_OK,
+              D3DXCreateEffectFromFileA(device, "shader.bin", nullptr, nullptr, 0, nullptr, &second, &messages));
     ASSERT_NE(nullptr, messages);
     EXPECT_STREQ("line 1: error", static_cast<const char*>(messages->GetBufferPointer()));
     EXPECT_EQ(14u, messages->GetBufferSize());
@@ -399,7 +404,8 @@ TEST_F(Recording, ScriptedFailuresFailTheNextCallsOnly) {
     EXPECT_EQ(nullptr, createWindow("failing"));
     EXPECT_NE(nullptr, createWindow("failing"));
 
-    for (IUnknown* object : std::initializer_list<IUnknown*>{effect, texture, device, d3d}) object->Release();
+    for (IUnknown* object : std::initializer_list<IUnknown*>{effect, texture, device, d3d})
+        object->Release();
     EXPECT_THAT(rec::leaks(), IsEmpty());
     EXPECT_THAT(rec::errors(), IsEmpty());
 }
@@ -483,12 +489,14 @@ protected:
 };
 
 TEST_F(MessageQueue, ScriptedMessagesArriveAfterTheirNumberOfEmptyLooks) {
-    for (int i = 0; i < 3; ++i) rec::postAfterEmptyPeeks(0, WM_KEYDOWN, VK_F4 + 1 + i);
+    for (int i = 0; i < 3; ++i)
+        rec::postAfterEmptyPeeks(0, WM_KEYDOWN, VK_F4 + 1 + i);
     rec::postAfterEmptyPeeks(2, WM_MOUSEMOVE, 0, 0x00100020);
     rec::postAfterEmptyPeeks(2, WM_NULL, 5, 0, 0);  // a thread message
 
     std::vector<std::vector<std::string>> rounds;
-    for (int round = 0; round < 3; ++round) rounds.push_back(drain());
+    for (int round = 0; round < 3; ++round)
+        rounds.push_back(drain());
     EXPECT_THAT(rounds[0], ElementsAre("{window#1, WM_KEYDOWN, 116, 0}", "{window#1, WM_KEYDOWN, 117, 0}",
                                        "{window#1, WM_KEYDOWN, 118, 0}"));
     EXPECT_THAT(rounds[1], IsEmpty());
@@ -532,7 +540,8 @@ TEST_F(MessageQueue, LoopsThatWouldNeverEndAreStoppedAndReported) {
     rec::setEmptyPeekLimit(5);
     MSG msg{};
     int frames = 0;
-    while (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ++frames;
+    while (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+        ++frames;
     EXPECT_EQ(5, frames);
     EXPECT_EQ(WM_QUIT, msg.message);
     ASSERT_EQ(1u, rec::errors().size());
@@ -591,9 +600,10 @@ TEST_F(Recording, ReferenceCountsFollowDirect3DAndCatchMisuse) {
     EXPECT_EQ(0u, texture->AddRef());
     EXPECT_EQ(D3D_OK, device->SetRenderState(D3DRS_ZENABLE, TRUE));
     EXPECT_EQ(0u, d3d->Release());
-    EXPECT_THAT(rec::errors(), ElementsAre(HasSubstr("device#1.Release() with no reference left"),
-                                           HasSubstr("texture#1.AddRef() after its last Release"),
-                                           HasSubstr("device#1.SetRenderState(D3DRS_ZENABLE, 1) on an object nobody holds")));
+    EXPECT_THAT(rec::errors(),
+                ElementsAre(HasSubstr("device#1.Release() with no reference left"),
+                            HasSubstr("texture#1.AddRef() after its last Release"),
+                            HasSubstr("device#1.SetRenderState(D3DRS_ZENABLE, 1) on an object nobody holds")));
     EXPECT_THAT(rec::leaks(), IsEmpty());
     EXPECT_EQ(-1, rec::references(reinterpret_cast<const IUnknown*>(&parameters)));
     EXPECT_EQ("texture#1", rec::nameOf(texture));
@@ -633,7 +643,8 @@ TEST_F(Recording, EffectOffersItsParametersAndChecksPassNesting) {
 
     rec::mark("set");
     D3DXMATRIX matrix{};
-    for (int i = 0; i < 16; ++i) matrix.m[i / 4][i % 4] = static_cast<float>(i) + 0.5f;
+    for (int i = 0; i < 16; ++i)
+        matrix.m[i / 4][i % 4] = static_cast<float>(i) + 0.5f;
     const D3DXVECTOR4 eye{0.0f, 0.0f, 80.0f, 1.0f};
     EXPECT_EQ(D3D_OK, effect->SetMatrix(effect->GetParameterByName(nullptr, "matProj"), &matrix));
     EXPECT_EQ(D3D_OK, effect->SetVector(effect->GetParameterByName(nullptr, "eyePosition"), &eye));
@@ -669,11 +680,11 @@ TEST_F(Recording, EffectOffersItsParametersAndChecksPassNesting) {
     EXPECT_EQ(std::vector<float>(&matrix.m[0][0], &matrix.m[0][0] + 16), set[1].floats);
     EXPECT_EQ((std::vector<float>{0.0f, 0.0f, 80.0f, 1.0f}), set[3].floats);
     EXPECT_EQ("matProj", set[0].result);
-    EXPECT_THAT(rec::errors(), ElementsAre(HasSubstr("BeginPass(0) before Begin"),
-                                           HasSubstr("BeginPass(4) beyond the technique's passes"),
-                                           HasSubstr("BeginPass(2) while another pass is open"),
-                                           HasSubstr("End() with a pass still open"),
-                                           HasSubstr("EndPass() with no pass open")));
+    EXPECT_THAT(
+        rec::errors(),
+        ElementsAre(HasSubstr("BeginPass(0) before Begin"), HasSubstr("BeginPass(4) beyond the technique's passes"),
+                    HasSubstr("BeginPass(2) while another pass is open"), HasSubstr("End() with a pass still open"),
+                    HasSubstr("EndPass() with no pass open")));
 
     // The parameter set and the pass count are configurable.
     rec::setEffectParameters({"onlyThis"});
@@ -687,7 +698,8 @@ TEST_F(Recording, EffectOffersItsParametersAndChecksPassNesting) {
     EXPECT_EQ(2u, otherPasses);
     other->End();
 
-    for (IUnknown* object : std::initializer_list<IUnknown*>{other, effect, texture, device, d3d}) object->Release();
+    for (IUnknown* object : std::initializer_list<IUnknown*>{other, effect, texture, device, d3d})
+        object->Release();
     EXPECT_THAT(rec::leaks(), IsEmpty());
 }
 
@@ -710,7 +722,8 @@ TEST(RecordingPlatform, ObjectsOutliveStaticDestructorsThatReleaseThem) {
         [] {
             std::string problems;
             if (!rec::leaks().empty()) problems += "leaks: " + rec::leaks()[0] + "; ";
-            if (rec::log().back().qualified() != "d3d#1.Release()") problems += "last call: " + rec::dump({rec::log().back()});
+            if (rec::log().back().qualified() != "d3d#1.Release()")
+                problems += "last call: " + rec::dump({rec::log().back()});
             if (!rec::errors().empty()) problems += "error: " + rec::errors()[0];
             return problems;
         });
@@ -720,7 +733,8 @@ TEST(Cp932, ConvertsTheSystemsTextsBothWays) {
     const std::string bytes = toCp932("Render初期化エラー");
     EXPECT_EQ("Render\x8F\x89\x8A\xFA\x89\xBB\x83\x47\x83\x89\x81\x5B", bytes);
     EXPECT_EQ("Render初期化エラー", testsupport::fromCp932(bytes));
-    EXPECT_EQ("a\\xFFb", testsupport::fromCp932("a\xFF" "b"));
+    EXPECT_EQ("a\\xFFb", testsupport::fromCp932("a\xFF"
+                                                "b"));
     EXPECT_THROW(toCp932("\xF0\x9F\x98\x80"), std::runtime_error) << "an emoji has no code page 932 form";
 }
 

@@ -2,8 +2,8 @@
 // refused, and the path through a window handle that the system takes.
 #include <gtest/gtest.h>
 
-#include "app/win32_api.h"
 #include "gl_test_device.h"
+#include "platform/api/win32_api.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace gltest {
@@ -32,8 +32,7 @@ TEST_F(CreationTest, PresentationParametersItCannotHonourFailCleanly) {
          D3D_OK},
         {"no depth buffer", [](D3DPRESENT_PARAMETERS& p) { p.EnableAutoDepthStencil = FALSE; }, D3D_OK},
         {"size of the window", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = p.BackBufferHeight = 0; }, D3D_OK},
-        {"depth format", [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_R32F; },
-         D3DERR_NOTAVAILABLE},
+        {"depth format", [](D3DPRESENT_PARAMETERS& p) { p.AutoDepthStencilFormat = D3DFMT_R32F; }, D3DERR_NOTAVAILABLE},
         {"colour format", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferFormat = D3DFMT_R32F; }, D3DERR_NOTAVAILABLE},
         {"multisampling", [](D3DPRESENT_PARAMETERS& p) { p.MultiSampleType = static_cast<D3DMULTISAMPLE_TYPE>(4); },
          D3DERR_INVALIDCALL},
@@ -49,8 +48,7 @@ TEST_F(CreationTest, PresentationParametersItCannotHonourFailCleanly) {
              p.BackBufferWidth = 0;
          },
          D3DERR_INVALIDCALL},
-        {"larger than GL allows", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = 1u << 20; },
-         D3DERR_NOTAVAILABLE},
+        {"larger than GL allows", [](D3DPRESENT_PARAMETERS& p) { p.BackBufferWidth = 1u << 20; }, D3DERR_NOTAVAILABLE},
     };
     for (const Case& c : cases) {
         D3DPRESENT_PARAMETERS parameters = presentParameters(64, 48);

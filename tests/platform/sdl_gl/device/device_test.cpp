@@ -171,11 +171,9 @@ TEST_F(DeviceTest, BlendFactorsAndOperationsFollowTheRenderStates) {
     // each channel may be one off.
     const Case cases[] = {
         {"off", FALSE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ONE, 0xFF204060, 0x80C08040, 0xC08040},
-        {"alpha over", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF000000, 0x80FF8000,
-         0x804000},
+        {"alpha over", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0xFF000000, 0x80FF8000, 0x804000},
         {"additive", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF204060, 0x80404040, 0x406080},
-        {"source colour", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_SRCCOLOR, 0xFF808080, 0xFFFF8000,
-         0xFFC000},
+        {"source colour", TRUE, D3DBLENDOP_ADD, D3DBLEND_SRCALPHA, D3DBLEND_SRCCOLOR, 0xFF808080, 0xFFFF8000, 0xFFC000},
         {"one zero", TRUE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_ZERO, 0xFF808080, 0x10203040, 0x203040},
         {"zero one", TRUE, D3DBLENDOP_ADD, D3DBLEND_ZERO, D3DBLEND_ONE, 0xFF808080, 0x10203040, 0x808080},
         {"inverse source colour", TRUE, D3DBLENDOP_ADD, D3DBLEND_ONE, D3DBLEND_INVSRCCOLOR, 0xFF808080, 0xFF00FF80,
@@ -197,8 +195,8 @@ TEST_F(DeviceTest, BlendFactorsAndOperationsFollowTheRenderStates) {
         for (int shift : {16, 8, 0}) {
             int gotChannel = static_cast<int>((got >> shift) & 0xFF);
             int expectedChannel = static_cast<int>((c.expected >> shift) & 0xFF);
-            EXPECT_NEAR(gotChannel, expectedChannel, 1) << c.name << ": got " << hex(got) << ", expected "
-                                                        << hex(c.expected);
+            EXPECT_NEAR(gotChannel, expectedChannel, 1)
+                << c.name << ": got " << hex(got) << ", expected " << hex(c.expected);
         }
     }
 }
@@ -263,8 +261,7 @@ TEST_F(DeviceTest, CullModesCullTrianglesByTheirWindingOnScreen) {
         DWORD mode;
         bool clockwiseDrawn, counterClockwiseDrawn;
     };
-    const Case cases[] = {
-        {D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
+    const Case cases[] = {{D3DCULL_NONE, true, true}, {D3DCULL_CW, false, true}, {D3DCULL_CCW, true, false}};
     for (const Case& c : cases) {
         device_->SetRenderState(D3DRS_CULLMODE, c.mode);
         for (bool isClockwise : {true, false}) {
@@ -366,8 +363,7 @@ TEST_F(DeviceTest, AntialiasedLinesBlendTheirEdges) {
 
 TEST_F(DeviceTest, ClearFillsTheFloatTargetWithTheClearColoursRed) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
@@ -404,8 +400,7 @@ TEST_F(DeviceTest, ClearRectanglesCountFromTheTopLeft) {
 
 TEST_F(DeviceTest, OnePassWritesBothTargetsAndOnlyTargetZeroBlends) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
@@ -435,8 +430,7 @@ TEST_F(DeviceTest, OnePassWritesBothTargetsAndOnlyTargetZeroBlends) {
 
 TEST_F(DeviceTest, TexturesStayAliveWhileBoundAsTargets) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
@@ -452,8 +446,7 @@ TEST_F(DeviceTest, TexturesStayAliveWhileBoundAsTargets) {
 
 TEST_F(DeviceTest, ABoundTargetIsReleasedWithTheDevice) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     texture->GetSurfaceLevel(0, &surface);
@@ -466,8 +459,7 @@ TEST_F(DeviceTest, ABoundTargetIsReleasedWithTheDevice) {
 
 TEST_F(DeviceTest, RenderTargetsAreValidated) {
     IDirect3DTexture9* small = nullptr;
-    ASSERT_EQ(device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &small,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(32, 32, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &small, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     ASSERT_EQ(small->GetSurfaceLevel(0, &surface), D3D_OK);
@@ -501,9 +493,9 @@ TEST_F(DeviceTest, CreateTextureOffersRenderTargetsOfKnownFormatsOnly) {
     };
     for (const Case& c : cases) {
         IDirect3DTexture9* texture = reinterpret_cast<IDirect3DTexture9*>(1);
-        EXPECT_EQ(device_->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_DEFAULT, &texture,
-                                         nullptr),
-                  c.expected)
+        EXPECT_EQ(
+            device_->CreateTexture(c.width, c.height, c.levels, c.usage, c.format, D3DPOOL_DEFAULT, &texture, nullptr),
+            c.expected)
             << c.name;
         if (c.expected == D3D_OK) {
             ASSERT_NE(texture, nullptr);

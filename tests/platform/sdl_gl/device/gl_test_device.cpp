@@ -6,6 +6,7 @@
 #include "platform/sdl_gl/gl_check.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/gl_readback.h"
+#include "tests/support/sdl_video.h"
 
 namespace gltest {
 
@@ -39,12 +40,7 @@ D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
 void GlDeviceTest::SetUp() {
     glplatform::setGlErrorChecks(true);
     glErrorsAtStart_ = glplatform::glErrorCount();
-    // Video stays initialised until the process ends: quitting it would
-    // unload the GL driver, and leak reports about the driver's own one-time
-    // allocations could then no longer be traced to it.
-    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << "no display: " << SDL_GetError();
-    }
+    ASSERT_TRUE(testsupport::startVideoForTheProcess());
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "gfx/d3dx9_api.h"
+#include "platform/api/d3dx9_api.h"
 
 namespace gltest {
 

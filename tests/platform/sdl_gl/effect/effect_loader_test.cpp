@@ -67,8 +67,8 @@ protected:
                  const D3DXMACRO* defines = kDefines) {
         ID3DXEffect* loaded = reinterpret_cast<ID3DXEffect*>(1);
         ID3DXBuffer* errors = reinterpret_cast<ID3DXBuffer*>(1);
-        HRESULT result = D3DXCreateEffectFromFileA(device_, name, defines, nullptr, D3DXSHADER_SKIPVALIDATION,
-                                                   nullptr, &loaded, &errors);
+        HRESULT result = D3DXCreateEffectFromFileA(device_, name, defines, nullptr, D3DXSHADER_SKIPVALIDATION, nullptr,
+                                                   &loaded, &errors);
         message.clear();
         if (errors != nullptr) {
             const char* text = static_cast<const char*>(errors->GetBufferPointer());
@@ -109,7 +109,11 @@ TEST_F(EffectLoaderTest, EveryBadFileFailsWithAMessageNamingTheFault) {
         {"truncated", std::string(kEffect).substr(0, 300), true, {"bad_effect.bin:", "truncated"}},
         {"binary", binary, true, {"bad_effect.bin:3: binary data"}},
         {"oversized", std::string(effectfile::kMaxFileSize + 1, ' '), true, {"larger than 1 MiB"}},
-        {"garbage", "\x7F" "ELF\x02\x01", true, {"binary data"}},
+        {"garbage",
+         "\x7F"
+         "ELF\x02\x01",
+         true,
+         {"binary data"}},
         {"garbage syntax", "technique T { pass P { } }\n", true, {"bad_effect.bin:1: not an effect file"}},
         {"missing technique", "@effect 1\n@parameter vec4 tint\n@end\n", true, {"bad_effect.bin:3: no technique"}},
         {"missing pass", replaced("@pass 1", "@pass 2"), true, {"bad_effect.bin:17:", "expected pass 1"}},
@@ -121,9 +125,13 @@ TEST_F(EffectLoaderTest, EveryBadFileFailsWithAMessageNamingTheFault) {
          replaced("outColor = tint;", "outColor = nothing;"),
          true,
          {"bad_effect.bin:15:", "nothing"}},
-        {"link error", replaced("void main() {\n    outColor = tint;", "void notMain() {\n    outColor = tint;"),
-         true, {"technique TMain, pass 0 (line 6) does not link"}},
-        {"reserved parameter", replaced("@parameter vec4 tint", "@parameter vec4 vd_tint"), true,
+        {"link error",
+         replaced("void main() {\n    outColor = tint;", "void notMain() {\n    outColor = tint;"),
+         true,
+         {"technique TMain, pass 0 (line 6) does not link"}},
+        {"reserved parameter",
+         replaced("@parameter vec4 tint", "@parameter vec4 vd_tint"),
+         true,
          {"bad_effect.bin:3:", "reserved prefix"}},
     };
     for (const Case& c : cases) {
@@ -206,18 +214,18 @@ void main() {
     auto* device = static_cast<glplatform::GlDevice*>(device_);
     EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE))
         << "with D3DXFX_DONOTSAVESTATE the pass's states stay";
-    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), 5u);
+    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), 5u);
 
     // Without it, End gives back what the device had at Begin.
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
-    device_->SetRenderState(glplatform::kRenderStateZFunc, glplatform::kCompareLessEqual);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     effect->Begin(nullptr, 0);
     effect->BeginPass(0);
-    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), 5u);
+    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), 5u);
     effect->EndPass();
     effect->End();
     EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
-    EXPECT_EQ(device->renderState(glplatform::kRenderStateZFunc), glplatform::kCompareLessEqual);
+    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), D3DCMP_LESSEQUAL);
     effect->Release();
 }
 
@@ -264,8 +272,8 @@ protected:
     }
 
     void drawQuad() {
-        const std::vector<Vertex> quad = {{-1, 1, 0.5f, 1, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 1, 0},
-                                          {0, -1, 0.5f, 1, 0}};
+        const std::vector<Vertex> quad = {
+            {-1, 1, 0.5f, 1, 0}, {0, 1, 0.5f, 1, 0}, {-1, -1, 0.5f, 1, 0}, {0, -1, 0.5f, 1, 0}};
         EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad.data(), sizeof(Vertex)), D3D_OK);
     }
 
@@ -348,8 +356,7 @@ TEST_F(LoadedEffectTest, ValuesTakeEffectAtTheNextBeginPassAndMatricesAreRowVect
 
 TEST_F(LoadedEffectTest, TexturesAreSampledButNeverWhileTheyAreRenderTargets) {
     IDirect3DTexture9* texture = nullptr;
-    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                     nullptr),
+    ASSERT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
               D3D_OK);
     IDirect3DSurface9* surface = nullptr;
     texture->GetSurfaceLevel(0, &surface);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "../device/gl_test_device.h"
-#include "gfx/effect_names.h"
+#include "platform/api/effect_names.h"
 
 namespace gltest {
 namespace {
@@ -93,7 +93,9 @@ protected:
     // The wall z = zWall as the system's strip for its z = -32 wall, 64 wide.
     void drawWall(float zWall, D3DCOLOR color) {
         draw(effect_, effect::kPassGeometry, D3DPT_TRIANGLESTRIP,
-             {{-32, 32, zWall, 1, color}, {32, 32, zWall, 1, color}, {-32, -32, zWall, 1, color},
+             {{-32, 32, zWall, 1, color},
+              {32, 32, zWall, 1, color},
+              {-32, -32, zWall, 1, color},
               {32, -32, zWall, 1, color}});
     }
 

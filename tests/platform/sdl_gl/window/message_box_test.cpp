@@ -107,7 +107,7 @@ TEST_P(MessageBoxOnDisplayTest, BoxShowsAndReturnDismissesIt) {
         ASSERT_NE(owner, nullptr);
     }
     BoxCloser closer(box.expectedTitle);
-    const int result = MessageBoxA(owner, "Render初期化エラー", box.caption, MB_OK);
+    const int result = MessageBoxA(owner, "Render\x8F\x89\x8A\xFA\x89\xBB\x83\x47\x83\x89\x81\x5B", box.caption, MB_OK);
     closer.join();
     EXPECT_TRUE(closer.found()) << "no box titled " << box.expectedTitle;
     EXPECT_EQ(result, IDOK);
@@ -120,9 +120,13 @@ TEST_P(MessageBoxOnDisplayTest, BoxShowsAndReturnDismissesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Boxes, MessageBoxOnDisplayTest,
-    ::testing::Values(BoxCase{"HiddenOwnerWithCaption", true, "シェーダーコンパイルエラー", u8"シェーダーコンパイルエラー"},
-                      BoxCase{"HiddenOwnerDefaultCaption", true, nullptr, u8"Error"},
-                      BoxCase{"NoOwnerDefaultCaption", false, nullptr, u8"Error"}),
+    ::testing::Values(
+        BoxCase{
+            "HiddenOwnerWithCaption", true,
+            "\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x5B\x83\x52\x83\x93\x83\x70\x83\x43\x83\x8B\x83\x47\x83\x89\x81\x5B",
+            u8"シェーダーコンパイルエラー"},
+        BoxCase{"HiddenOwnerDefaultCaption", true, nullptr, u8"Error"},
+        BoxCase{"NoOwnerDefaultCaption", false, nullptr, u8"Error"}),
     [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
 
 class JapaneseTextTest : public MessageBoxTest, public ::testing::WithParamInterface<const char*> {
@@ -162,15 +166,14 @@ TEST_P(JapaneseTextTest, JapaneseTextIsDrawn) {
         return closer.inkPixels();
     };
     const int latinOnly = inkOf("Render");
-    const int withJapanese = inkOf("Render初期化エラー");
+    const int withJapanese = inkOf("Render\x8F\x89\x8A\xFA\x89\xBB\x83\x47\x83\x89\x81\x5B");
     // Six glyphs of 16 pixels or so: well over a hundred more pixels of ink.
     EXPECT_GT(withJapanese - latinOnly, 150) << "ink " << latinOnly << " against " << withJapanese;
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, JapaneseTextTest, ::testing::Values(nullptr, "C"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
-                             return param.param == nullptr ? std::string("AsTheEnvironmentIs")
-                                                           : std::string("CLocale");
+                             return param.param == nullptr ? std::string("AsTheEnvironmentIs") : std::string("CLocale");
                          });
 
 }  // namespace

@@ -46,18 +46,23 @@ TEST_P(CloseTest, CloseRequestEndsInQuit) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Requests, CloseTest,
-    ::testing::Values(CloseCase{"CloseBox", [](HWND window) { pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); }},
-                      CloseCase{"QuitEvent", [](HWND) { pushQuitEvent(); }},
-                      // A window manager's close sends both; the second must
-                      // not reach a destroyed window.
-                      CloseCase{"CloseBoxOfTheLastWindow",
-                                [](HWND window) {
-                                    pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
-                                    pushQuitEvent();
-                                }}),
-    [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Requests, CloseTest,
+                         ::testing::Values(CloseCase{"CloseBox",
+                                                     [](HWND window) {
+                                                         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+                                                     }},
+                                           CloseCase{"QuitEvent",
+                                                     [](HWND) {
+                                                         pushQuitEvent();
+                                                     }},
+                                           // A window manager's close sends both; the second must
+                                           // not reach a destroyed window.
+                                           CloseCase{"CloseBoxOfTheLastWindow",
+                                                     [](HWND window) {
+                                                         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+                                                         pushQuitEvent();
+                                                     }}),
+                         [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.name; });
 
 struct KeyCase {
     const char* name;
@@ -100,17 +105,16 @@ TEST_P(KeyTest, KeyDownBecomesKeyMessage) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeyTest,
-    ::testing::Values(KeyCase{"AltF4", SDLK_F4, KMOD_LALT, WM_SYSKEYDOWN, VK_F4, true},
-                      KeyCase{"RightAltF4", SDLK_F4, KMOD_RALT, WM_SYSKEYDOWN, VK_F4, true},
-                      KeyCase{"F4Alone", SDLK_F4, KMOD_NONE, WM_KEYDOWN, VK_F4, false},
-                      KeyCase{"CtrlF4", SDLK_F4, KMOD_LCTRL, WM_KEYDOWN, VK_F4, false},
-                      KeyCase{"AltLetter", SDLK_x, KMOD_LALT, WM_SYSKEYDOWN, 'X', false},
-                      KeyCase{"AltItself", SDLK_LALT, KMOD_NONE, WM_SYSKEYDOWN, VK_MENU, false},
-                      KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, WM_KEYDOWN, 0x1B, false},
-                      KeyCase{"Digit", SDLK_7, KMOD_NONE, WM_KEYDOWN, '7', false}),
-    [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Keys, KeyTest,
+                         ::testing::Values(KeyCase{"AltF4", SDLK_F4, KMOD_LALT, WM_SYSKEYDOWN, VK_F4, true},
+                                           KeyCase{"RightAltF4", SDLK_F4, KMOD_RALT, WM_SYSKEYDOWN, VK_F4, true},
+                                           KeyCase{"F4Alone", SDLK_F4, KMOD_NONE, WM_KEYDOWN, VK_F4, false},
+                                           KeyCase{"CtrlF4", SDLK_F4, KMOD_LCTRL, WM_KEYDOWN, VK_F4, false},
+                                           KeyCase{"AltLetter", SDLK_x, KMOD_LALT, WM_SYSKEYDOWN, 'X', false},
+                                           KeyCase{"AltItself", SDLK_LALT, KMOD_NONE, WM_SYSKEYDOWN, VK_MENU, false},
+                                           KeyCase{"Escape", SDLK_ESCAPE, KMOD_NONE, WM_KEYDOWN, 0x1B, false},
+                                           KeyCase{"Digit", SDLK_7, KMOD_NONE, WM_KEYDOWN, '7', false}),
+                         [](const ::testing::TestParamInfo<KeyCase>& param) { return param.param.name; });
 
 TEST_F(MessageQueueTest, KeyReleaseIsKeyUpWithTransitionBits) {
     HWND window = createWindow();

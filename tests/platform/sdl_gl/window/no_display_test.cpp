@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 namespace {
 
@@ -53,20 +53,24 @@ class NoDisplayBoxTest : public NoDisplayTest, public ::testing::WithParamInterf
 
 TEST_P(NoDisplayBoxTest, BoxTextGoesToStandardError) {
     int result = 0;
-    const std::string written = standardErrorOf(
-        [&] { result = MessageBoxA(nullptr, GetParam().text, GetParam().caption, MB_OK); });
+    const std::string written =
+        standardErrorOf([&] { result = MessageBoxA(nullptr, GetParam().text, GetParam().caption, MB_OK); });
     EXPECT_EQ(result, IDOK);
     EXPECT_NE(written.find(GetParam().line), std::string::npos) << written;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, NoDisplayBoxTest,
-    ::testing::Values(BoxCase{"DefaultCaption", "ウィンドウの作成に失敗.", nullptr,
-                              u8"Vandreth: Error: ウィンドウの作成に失敗.\n"},
-                      BoxCase{"JapaneseCaption", "Direct3Dデバイスを初期化できませんでした.", "エラー",
-                              u8"Vandreth: エラー: Direct3Dデバイスを初期化できませんでした.\n"},
-                      BoxCase{"InvalidBytes", "bad \x81", "\xFF", u8"Vandreth: \uFFFD: bad \uFFFD\n"},
-                      BoxCase{"NullText", nullptr, nullptr, u8"Vandreth: Error: \n"}),
+    ::testing::Values(
+        BoxCase{"DefaultCaption",
+                "\x83\x45\x83\x42\x83\x93\x83\x68\x83\x45\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94\x73.", nullptr,
+                u8"Vandreth: Error: ウィンドウの作成に失敗.\n"},
+        BoxCase{"JapaneseCaption",
+                "Direct3D\x83\x66\x83\x6F\x83\x43\x83\x58\x82\xF0\x8F\x89\x8A\xFA\x89\xBB\x82\xC5\x82\xAB\x82\xDC\x82"
+                "\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD.",
+                "\x83\x47\x83\x89\x81\x5B", u8"Vandreth: エラー: Direct3Dデバイスを初期化できませんでした.\n"},
+        BoxCase{"InvalidBytes", "bad \x81", "\xFF", u8"Vandreth: \uFFFD: bad \uFFFD\n"},
+        BoxCase{"NullText", nullptr, nullptr, u8"Vandreth: Error: \n"}),
     [](const ::testing::TestParamInfo<BoxCase>& param) { return param.param.name; });
 
 TEST_F(NoDisplayTest, NoWindowAndNoScreenButTheQueueWorks) {

@@ -52,9 +52,7 @@ void WindowLayerTest::drainQueue() {
     }
 }
 
-const std::vector<Received>& WindowLayerTest::received() {
-    return g_received;
-}
+const std::vector<Received>& WindowLayerTest::received() { return g_received; }
 
 std::vector<UINT> WindowLayerTest::receivedMessages() {
     std::vector<UINT> messages;

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 #include "platform/sdl_gl/sdl_window.h"
 
 namespace windowtest {

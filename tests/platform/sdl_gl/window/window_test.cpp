@@ -130,11 +130,18 @@ TEST_P(TitleTest, TitleReachesTheDisplayAsUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(
     Titles, TitleTest,
-    ::testing::Values(TitleCase{"Ascii", "Vandreth", u8"Vandreth"},
-                      TitleCase{"Japanese", "シェーダーコンパイルエラー", u8"シェーダーコンパイルエラー"},
-                      TitleCase{"LoneLeadByteAtEnd", "abc\x81", u8"abc\uFFFD"},
-                      TitleCase{"UndefinedBytes", "\xFF" "x\xA0", u8"\uFFFDx\uFFFD"},
-                      TitleCase{"Empty", "", u8""}),
+    ::testing::Values(
+        TitleCase{"Ascii", "Vandreth", u8"Vandreth"},
+        TitleCase{
+            "Japanese",
+            "\x83\x56\x83\x46\x81\x5B\x83\x5F\x81\x5B\x83\x52\x83\x93\x83\x70\x83\x43\x83\x8B\x83\x47\x83\x89\x81\x5B",
+            u8"シェーダーコンパイルエラー"},
+        TitleCase{"LoneLeadByteAtEnd", "abc\x81", u8"abc\uFFFD"},
+        TitleCase{"UndefinedBytes",
+                  "\xFF"
+                  "x\xA0",
+                  u8"\uFFFDx\uFFFD"},
+        TitleCase{"Empty", "", u8""}),
     [](const ::testing::TestParamInfo<TitleCase>& param) { return param.param.name; });
 
 TEST_F(WindowTest, ModuleAndArrowCursorHandlesExist) {
@@ -175,11 +182,10 @@ TEST_F(WindowTest, RegistrationRefusesBadRecordsAndDuplicates) {
 }
 
 TEST_F(WindowTest, UnknownClassGivesNoWindow) {
-    EXPECT_EQ(CreateWindowExA(0, "noSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
-    EXPECT_EQ(CreateWindowExA(0, nullptr, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                              nullptr),
+    EXPECT_EQ(
+        CreateWindowExA(0, "noSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
+    EXPECT_EQ(CreateWindowExA(0, nullptr, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
               nullptr);
 }
 
@@ -271,24 +277,30 @@ TEST_P(BadHandleTest, CallsFailSafely) {
     EXPECT_NE(sdlWindowOf(live), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Handles, BadHandleTest,
-    ::testing::Values(BadHandle{"Null", [](HWND) -> HWND { return nullptr; }},
-                      BadHandle{"Destroyed",
-                                [](HWND) -> HWND {
-                                    RECT rect = {0, 0, 10, 10};
-                                    HWND gone = CreateWindowExA(0, kClassName, "gone", WS_OVERLAPPED, 0, 0,
-                                                                rect.right, rect.bottom, nullptr, nullptr, nullptr,
-                                                                nullptr);
-                                    DestroyWindow(gone);
-                                    return gone;
-                                }},
-                      BadHandle{"MadeUp", [](HWND) -> HWND { return reinterpret_cast<HWND>(0x1234); }},
-                      BadHandle{"PointsIntoTheLiveOne",
-                                [](HWND live) -> HWND {
-                                    return reinterpret_cast<HWND>(reinterpret_cast<char*>(live) + 1);
-                                }}),
-    [](const ::testing::TestParamInfo<BadHandle>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Handles, BadHandleTest,
+                         ::testing::Values(BadHandle{"Null",
+                                                     [](HWND) -> HWND {
+                                                         return nullptr;
+                                                     }},
+                                           BadHandle{"Destroyed",
+                                                     [](HWND) -> HWND {
+                                                         RECT rect = {0, 0, 10, 10};
+                                                         HWND gone = CreateWindowExA(
+                                                             0, kClassName, "gone", WS_OVERLAPPED, 0, 0, rect.right,
+                                                             rect.bottom, nullptr, nullptr, nullptr, nullptr);
+                                                         DestroyWindow(gone);
+                                                         return gone;
+                                                     }},
+                                           BadHandle{"MadeUp",
+                                                     [](HWND) -> HWND {
+                                                         return reinterpret_cast<HWND>(0x1234);
+                                                     }},
+                                           BadHandle{"PointsIntoTheLiveOne",
+                                                     [](HWND live) -> HWND {
+                                                         return reinterpret_cast<HWND>(reinterpret_cast<char*>(live) +
+                                                                                       1);
+                                                     }}),
+                         [](const ::testing::TestParamInfo<BadHandle>& param) { return param.param.name; });
 
 TEST_F(WindowTest, NullRecordsAreRefused) {
     EXPECT_FALSE(AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE));

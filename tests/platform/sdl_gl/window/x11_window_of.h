@@ -2,7 +2,7 @@
 // SDL_syswm.h brings in Xlib, whose macros clash with GoogleTest.
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 namespace windowtest {
 

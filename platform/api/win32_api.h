@@ -1,6 +1,6 @@
 // The Win32 user-interface operations the application shell calls, declared
-// by this project. Two implementations exist: one on SDL2 (the demo) and a
-// recording one (the tests). The shell does not know which it is linked with.
+// by this project. Every platform implements them (the desktop on SDL2, the
+// tests with a recorder); the shell does not know which it is linked with.
 #pragma once
 
 #include <cstddef>
@@ -98,8 +98,7 @@ struct WNDCLASSEXA {
 #define WS_MINIMIZEBOX 0x00020000u
 #define WS_MAXIMIZEBOX 0x00010000u
 #define WS_VISIBLE 0x10000000u
-#define WS_OVERLAPPEDWINDOW \
-    (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
+#define WS_OVERLAPPEDWINDOW (WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX)
 
 // Cursors are named by small integers passed where a string is expected.
 #define MAKEINTRESOURCEA(i) (reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(static_cast<WORD>(i))))
@@ -145,8 +144,8 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass);
 BOOL WINAPI UnregisterClassA(LPCSTR className, HINSTANCE instance);
 BOOL WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu);
 int WINAPI GetSystemMetrics(int index);
-HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y,
-                            int width, int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
+HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND parent, HMENU menu, HINSTANCE instance, void* param);
 BOOL WINAPI ShowWindow(HWND window, int showCommand);
 BOOL WINAPI UpdateWindow(HWND window);
 BOOL WINAPI DestroyWindow(HWND window);

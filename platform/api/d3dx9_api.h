@@ -3,7 +3,7 @@
 // one implementation shared by every platform.
 #pragma once
 
-#include "gfx/d3d9_api.h"
+#include "platform/api/d3d9_api.h"
 
 // A parameter or technique handle. A name given directly also serves as a
 // handle, as the technique selection does.

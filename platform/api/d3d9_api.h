@@ -1,10 +1,13 @@
 // The Direct3D 9 operations the system uses, declared by this project from
-// what the system relies on. The demo implements them on OpenGL 3.3 core; the
-// tests implement them with a recorder. Interfaces are abstract classes with
-// reference counting and only the methods the system calls.
+// what the system relies on. Every platform implements them (the desktop on
+// OpenGL 3.3 core, the tests with a recorder). Interfaces are abstract classes
+// with reference counting and only the methods the system calls. Render
+// states and values that only effect passes and tools set (the depth
+// comparison, the rarer blend factors) are declared here too, so that no
+// caller needs a platform's internals for them.
 #pragma once
 
-#include "app/win32_api.h"
+#include "platform/api/win32_api.h"
 
 typedef std::int32_t HRESULT;
 typedef DWORD D3DCOLOR;
@@ -59,6 +62,7 @@ enum D3DRENDERSTATETYPE : DWORD {
     D3DRS_SRCBLEND = 19,
     D3DRS_DESTBLEND = 20,
     D3DRS_CULLMODE = 22,
+    D3DRS_ZFUNC = 23,
     D3DRS_ALPHABLENDENABLE = 27,
     D3DRS_LIGHTING = 137,
     D3DRS_POINTSPRITEENABLE = 156,
@@ -69,6 +73,18 @@ enum D3DRENDERSTATETYPE : DWORD {
 enum D3DZBUFFERTYPE : DWORD {
     D3DZB_FALSE = 0,
     D3DZB_TRUE = 1,
+    D3DZB_USEW = 2,
+};
+
+enum D3DCMPFUNC : DWORD {
+    D3DCMP_NEVER = 1,
+    D3DCMP_LESS = 2,
+    D3DCMP_EQUAL = 3,
+    D3DCMP_LESSEQUAL = 4,
+    D3DCMP_GREATER = 5,
+    D3DCMP_NOTEQUAL = 6,
+    D3DCMP_GREATEREQUAL = 7,
+    D3DCMP_ALWAYS = 8,
 };
 
 enum D3DCULL : DWORD {
@@ -84,10 +100,19 @@ enum D3DBLEND : DWORD {
     D3DBLEND_INVSRCCOLOR = 4,
     D3DBLEND_SRCALPHA = 5,
     D3DBLEND_INVSRCALPHA = 6,
+    D3DBLEND_DESTALPHA = 7,
+    D3DBLEND_INVDESTALPHA = 8,
+    D3DBLEND_DESTCOLOR = 9,
+    D3DBLEND_INVDESTCOLOR = 10,
+    D3DBLEND_SRCALPHASAT = 11,
 };
 
 enum D3DBLENDOP : DWORD {
     D3DBLENDOP_ADD = 1,
+    D3DBLENDOP_SUBTRACT = 2,
+    D3DBLENDOP_REVSUBTRACT = 3,
+    D3DBLENDOP_MIN = 4,
+    D3DBLENDOP_MAX = 5,
 };
 
 enum D3DPRIMITIVETYPE : DWORD {
@@ -121,7 +146,8 @@ struct D3DVERTEXELEMENT9 {
 };
 
 // The element that ends every vertex declaration.
-#define D3DDECL_END() {0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0}
+#define D3DDECL_END() \
+    { 0xFF, 0, D3DDECLTYPE_UNUSED, 0, 0, 0 }
 
 struct D3DPRESENT_PARAMETERS {
     UINT BackBufferWidth;
@@ -194,10 +220,8 @@ public:
     virtual HRESULT SetVertexDeclaration(IDirect3DVertexDeclaration9* declaration) = 0;
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
-    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
-                                    UINT stride) = 0;
-    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow,
-                            const void* dirtyRegion) = 0;
+    virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices, UINT stride) = 0;
+    virtual HRESULT Present(const RECT* sourceRect, const RECT* destRect, HWND destWindow, const void* dirtyRegion) = 0;
 
 protected:
     ~IDirect3DDevice9() = default;

@@ -1,0 +1,44 @@
+# Checks that the project's folders include one another only downwards:
+#   app -> scene, gfx;  scene -> sim, gfx;  gfx -> (nothing of the system);
+#   every system folder and every platform -> platform/api;
+#   platform/api -> nothing; a platform never includes another platform.
+# Tools, benchmarks and tests may include anything.
+# Run as: cmake -DSOURCE_DIR=<project> -P include_layers.cmake
+set(allowed_app "app/;scene/;gfx/;platform/api/")
+set(allowed_scene "scene/;sim/;gfx/;platform/api/")
+set(allowed_gfx "gfx/;platform/api/")
+set(allowed_sim "sim/")
+set(allowed_platform_api "platform/api/")
+set(allowed_platform_d3dx "platform/d3dx/;platform/api/")
+set(allowed_platform_recording "platform/recording/;platform/api/")
+set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/api/")
+
+set(violations "")
+foreach(folder app scene gfx sim platform/api platform/d3dx platform/recording platform/sdl_gl)
+  string(REPLACE "/" "_" key "${folder}")
+  file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
+  foreach(source ${sources})
+    file(STRINGS "${source}" includes REGEX "^#include \"")
+    foreach(line ${includes})
+      string(REGEX REPLACE "^#include \"([^\"]*)\".*" "\\1" included "${line}")
+      if(NOT included MATCHES "/")
+        continue()  # a file of the same folder
+      endif()
+      set(ok FALSE)
+      foreach(prefix ${allowed_${key}})
+        string(FIND "${included}" "${prefix}" at)
+        if(at EQUAL 0)
+          set(ok TRUE)
+        endif()
+      endforeach()
+      if(NOT ok)
+        file(RELATIVE_PATH relative "${SOURCE_DIR}" "${source}")
+        string(APPEND violations "\n  ${relative} includes ${included}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  message(FATAL_ERROR "Includes against the layering:${violations}")
+endif()
