@@ -1,5 +1,5 @@
-// Conversion of the system's code page 932 strings to the UTF-8 that SDL and
-// the terminal expect.
+// Conversion between the system's code page 932 strings and the UTF-8 that
+// SDL, the terminal and the platform's own messages use.
 #pragma once
 
 #include <string>
@@ -9,5 +9,9 @@ namespace sdlwin {
 // Converts a NUL-terminated CP932 string. Bytes that are not valid CP932 (a
 // lone lead byte, an undefined code) become U+FFFD; null gives "".
 std::string utf8FromCp932(const char* text);
+
+// Converts UTF-8 text for a narrow Win32 call. A character that code page 932
+// has no code for, and a byte that is not UTF-8, become '?'.
+std::string cp932FromUtf8(const std::string& text);
 
 }  // namespace sdlwin

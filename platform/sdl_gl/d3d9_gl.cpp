@@ -436,6 +436,8 @@ ULONG GlDevice::Release() {
 
 void GlDevice::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
+void GlDevice::releaseCurrent() { SDL_GL_MakeCurrent(window_, nullptr); }
+
 HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                           IDirect3DVertexDeclaration9** declaration) {
     if (declaration == nullptr) {

@@ -3,15 +3,21 @@
 // begins.
 #include <epoxy/gl.h>
 
+#include <cstdio>
 #include <cstring>
 #include <new>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/sdl_gl/cp932_text.h"
 #include "platform/sdl_gl/effect_file.h"
+#include "platform/sdl_gl/effect_glsl.h"
+#include "platform/sdl_gl/effect_stage_source.h"
 #include "platform/sdl_gl/gl_check.h"
 #include "platform/sdl_gl/gl_device.h"
+#include "platform/sdl_gl/large_stack_thread.h"
 
 namespace glplatform {
 
@@ -22,6 +28,18 @@ constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
 // The data is not a valid effect.
 constexpr HRESULT kInvalidData = static_cast<HRESULT>(0x88760B59u);
 constexpr std::size_t kMaxDefines = 256;
+
+// The driver's compiler recurses as deep as an expression nests. A stage the
+// parser accepts weighs at most effectfile::kMaxStageWeight (8 192), so it
+// nests at most about 4 100 levels (two tokens a level); the deepest frame
+// measured is 1.35 KB a level (statements that the optimiser grafts into one
+// tree), about 5.5 MB in all: close to the main thread's 8 MB. Compiling on a
+// thread with 64 MiB leaves more than ten times that; only the pages it
+// touches take memory.
+constexpr std::size_t kCompilerStackBytes = std::size_t{64} << 20;
+// The most names a missing-name note is given for, so that a caller asking
+// for ever new names cannot grow the effect without bound.
+constexpr std::size_t kMaxNotedNames = 64;
 
 class GlTextBuffer final : public ID3DXBuffer {
 public:
@@ -104,9 +122,18 @@ std::size_t digitsAt(const std::string& s, std::size_t at) {
     return end - at;
 }
 
-// Compiler logs name places as "0:LINE(COLUMN)" (Mesa) or "0(LINE)"
-// (NVIDIA). The sources carry #line directives with the file's own line
-// numbers, so the place becomes "file:LINE:COLUMN".
+// What a compiler log's source number stands for: the effect file, or the
+// lines the loader writes (effect_stage_source.h).
+std::string sourceName(const std::string& number, const std::string& file) {
+    if (number == std::to_string(kEffectFileSource)) {
+        return file;
+    }
+    return number == std::to_string(kLoaderSource) ? "(loader's built-ins)" : "(source " + number + ")";
+}
+
+// Compiler logs name places as "SOURCE:LINE(COLUMN)" (Mesa) or
+// "SOURCE(LINE)" (NVIDIA). The sources carry #line directives with the
+// file's own line numbers, so the place becomes "file:LINE:COLUMN".
 std::string withFilePlaces(const std::string& log, const std::string& file) {
     std::string out;
     std::size_t position = 0;
@@ -117,6 +144,7 @@ std::string withFilePlaces(const std::string& log, const std::string& file) {
 
         std::size_t source = digitsAt(line, 0);
         if (source > 0 && source < line.size()) {
+            const std::string name = sourceName(line.substr(0, source), file);
             std::size_t at = source;
             if (line[at] == ':') {
                 std::size_t lineDigits = digitsAt(line, at + 1);
@@ -125,7 +153,7 @@ std::string withFilePlaces(const std::string& log, const std::string& file) {
                     std::size_t columnDigits = digitsAt(line, afterLine + 1);
                     std::size_t close = afterLine + 1 + columnDigits;
                     if (columnDigits > 0 && close < line.size() && line[close] == ')') {
-                        line = file + ":" + line.substr(at + 1, lineDigits) + ":" +
+                        line = name + ":" + line.substr(at + 1, lineDigits) + ":" +
                                line.substr(afterLine + 1, columnDigits) + line.substr(close + 1);
                     }
                 }
@@ -133,7 +161,7 @@ std::string withFilePlaces(const std::string& log, const std::string& file) {
                 std::size_t lineDigits = digitsAt(line, at + 1);
                 std::size_t close = at + 1 + lineDigits;
                 if (lineDigits > 0 && close < line.size() && line[close] == ')') {
-                    line = file + ":" + line.substr(at + 1, lineDigits) + line.substr(close + 1);
+                    line = name + ":" + line.substr(at + 1, lineDigits) + line.substr(close + 1);
                 }
             }
         }
@@ -158,36 +186,12 @@ GLenum glStage(effectfile::StageKind kind) {
     return GL_VERTEX_SHADER;
 }
 
-// What every stage starts with: the version, the caller's macros, the
-// device's built-ins, the parameters and the file's common block.
-std::string stagePrologue(const effectfile::Effect& effect, const std::string& defines) {
-    std::string text = "#version 330 core\n";
-    text += defines;
-    text +=
-        "uniform vec2 vd_TargetSize;\n"
-        "uniform bool vd_PointSprite;\n"
-        "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
-    for (const effectfile::Parameter& parameter : effect.parameters) {
-        text += "uniform ";
-        text += effectfile::glslTypeName(parameter.type);
-        text += ' ';
-        text += parameter.name;
-        text += ";\n";
-    }
-    if (effect.common.present) {
-        text += "#line " + std::to_string(effect.common.firstLine) + "\n";
-        text += effect.common.text;
-    }
-    return text;
-}
-
 class GlEffect final : public ID3DXEffect {
 public:
-    explicit GlEffect(GlDevice& device) : device_(device) { device_.AddRef(); }
+    GlEffect(GlDevice& device, std::string file) : device_(device), file_(std::move(file)) { device_.AddRef(); }
 
     // Builds every pass's program; on failure returns false with a message.
-    bool build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,
-               std::string& message);
+    bool build(const effectfile::Effect& effect, const std::string& macros, std::string& message);
 
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
@@ -208,6 +212,7 @@ public:
                 return slot.name.c_str();
             }
         }
+        noteMissing(std::string("has no parameter \"") + name + "\"");
         return nullptr;
     }
 
@@ -262,6 +267,7 @@ public:
                 return D3D_OK;
             }
         }
+        noteMissing(std::string("has no technique \"") + technique + "\"");
         return D3DERR_INVALIDCALL;
     }
 
@@ -288,6 +294,9 @@ public:
 
     HRESULT BeginPass(UINT pass) override {
         std::vector<PassData>& passes = techniques_[technique_].passes;
+        if (begun_ && pass >= passes.size()) {
+            noteMissing("has no pass " + std::to_string(pass) + " in technique " + techniques_[technique_].name);
+        }
         if (!begun_ || activePass_ >= 0 || pass >= passes.size()) {
             return D3DERR_INVALIDCALL;
         }
@@ -397,22 +406,29 @@ private:
         }
     }
 
-    bool compile(GLuint shader, const std::string& source, const std::string& where, const std::string& file,
-                 std::string& message) {
-        const char* text = source.c_str();
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        GLint ok = GL_FALSE;
-        glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-        if (ok != GL_TRUE) {
-            message = file + ": " + where + " does not compile:\n" + withFilePlaces(infoLogOfShader(shader), file);
-            return false;
+    // A name the caller asked for and the effect lacks goes unnoticed by the
+    // caller, as in Direct3D; the effect's author learns of it once.
+    void noteMissing(const std::string& what) {
+        if (noted_.size() >= kMaxNotedNames || !noted_.insert(what).second) {
+            return;
         }
-        return true;
+        std::fprintf(stderr, "Vandreth: effect %s %s\n", file_.c_str(), what.c_str());
+        std::fflush(stderr);
     }
 
+    bool createParameters(const effectfile::Effect& effect, std::string& message);
+    bool buildPrograms(const effectfile::Effect& effect, const std::string& macros, std::string& message);
+    bool buildPass(const effectfile::Effect& effect, const effectfile::Pass& pass, const std::string& passName,
+                   const std::string& macros, PassData& data, std::string& message);
+    GLuint compileStage(effectfile::StageKind kind, const std::string& source, const std::string& where,
+                        std::string& message);
+    bool link(PassData& data, const std::string& passName, int line, std::string& message);
+    void queryInterface(PassData& data, const effectfile::Pass& pass);
+
     GlDevice& device_;
+    const std::string file_;  // the name the effect was loaded by, for messages
     ULONG references_ = 1;
+    std::set<std::string> noted_;  // missing names already reported
     std::vector<ParameterSlot> parameters_;
     std::vector<TechniqueData> techniques_;
     std::size_t technique_ = 0;
@@ -421,9 +437,30 @@ private:
     std::vector<effectfile::StateSetting> saved_;  // device values to give back at End
 };
 
-bool GlEffect::build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,
-                     std::string& message) {
+bool GlEffect::build(const effectfile::Effect& effect, const std::string& macros, std::string& message) {
     device_.makeCurrent();
+    if (!createParameters(effect, message)) {
+        return false;
+    }
+    // GL contexts are current on one thread at a time: the device's context
+    // moves to the compiler's thread and back.
+    bool built = false;
+    device_.releaseCurrent();
+    const bool ran = runWithStack(kCompilerStackBytes, [&] {
+        device_.makeCurrent();
+        built = buildPrograms(effect, macros, message);
+        device_.releaseCurrent();
+    });
+    device_.makeCurrent();
+    if (!ran) {
+        message = file_ + ": no thread for the shader compiler could be started";
+        return false;
+    }
+    checkGlErrors("D3DXCreateEffectFromFileA");
+    return built;
+}
+
+bool GlEffect::createParameters(const effectfile::Effect& effect, std::string& message) {
     GLint maxUnits = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &maxUnits);
     GLint nextUnit = 0;
@@ -439,90 +476,120 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
         }
         if (parameter.type == effectfile::ParameterType::Texture2D) {
             if (nextUnit >= maxUnits) {
-                message = file + ":" + std::to_string(parameter.line) + ": too many texture parameters";
+                message = file_ + ":" + std::to_string(parameter.line) + ": too many texture parameters";
                 return false;
             }
             slot.unit = nextUnit++;
         }
         parameters_.push_back(slot);
     }
+    return true;
+}
 
-    const std::string prologue = stagePrologue(effect, defines);
+bool GlEffect::buildPrograms(const effectfile::Effect& effect, const std::string& macros, std::string& message) {
     for (const effectfile::Technique& technique : effect.techniques) {
         techniques_.push_back(TechniqueData{technique.name, {}});
         TechniqueData& data = techniques_.back();
         for (std::size_t p = 0; p < technique.passes.size(); ++p) {
-            const effectfile::Pass& pass = technique.passes[p];
-            const std::string passName = "technique " + technique.name + ", pass " + std::to_string(p);
             data.passes.emplace_back();
-            PassData& passData = data.passes.back();
-            passData.states = pass.states;
-            passData.program = glCreateProgram();
-
-            GLuint shaders[effectfile::kStageKinds] = {};
-            bool ok = true;
-            for (int k = 0; k < effectfile::kStageKinds && ok; ++k) {
-                effectfile::StageKind kind = static_cast<effectfile::StageKind>(k);
-                const effectfile::Source& stage = pass.stage(kind);
-                if (!stage.present) {
-                    continue;
-                }
-                shaders[k] = glCreateShader(glStage(kind));
-                std::string source = prologue + "#line " + std::to_string(stage.firstLine) + "\n" + stage.text;
-                std::string where = passName + ", " + effectfile::stageName(kind) + " stage (line " +
-                                    std::to_string(stage.firstLine - 1) + ")";
-                ok = compile(shaders[k], source, where, file, message);
-                if (ok) {
-                    glAttachShader(passData.program, shaders[k]);
-                }
-            }
-            if (ok) {
-                glLinkProgram(passData.program);
-                GLint linked = GL_FALSE;
-                glGetProgramiv(passData.program, GL_LINK_STATUS, &linked);
-                if (linked != GL_TRUE) {
-                    message = file + ": " + passName + " (line " + std::to_string(pass.line) + ") does not link:\n" +
-                              withFilePlaces(infoLogOfProgram(passData.program), file);
-                    ok = false;
-                }
-            }
-            for (GLuint shader : shaders) {
-                if (shader != 0) {
-                    if (ok) {
-                        glDetachShader(passData.program, shader);
-                    }
-                    glDeleteShader(shader);
-                }
-            }
-            if (!ok) {
+            const std::string passName = "technique " + technique.name + ", pass " + std::to_string(p);
+            if (!buildPass(effect, technique.passes[p], passName, macros, data.passes.back(), message)) {
                 return false;
-            }
-
-            if (pass.stage(effectfile::StageKind::Geometry).present) {
-                GLint input = 0;
-                glGetProgramiv(passData.program, GL_GEOMETRY_INPUT_TYPE, &input);
-                passData.hasGeometryStage = true;
-                passData.geometryInput = static_cast<GLenum>(input);
-            }
-            if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_program_interface_query")) {
-                GLint outputs = 0;
-                glGetProgramInterfaceiv(passData.program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
-                passData.smoothLines = outputs <= 1;
-            }
-            passData.targetSizeLocation = glGetUniformLocation(passData.program, "vd_TargetSize");
-            passData.pointSpriteLocation = glGetUniformLocation(passData.program, "vd_PointSprite");
-            for (const ParameterSlot& slot : parameters_) {
-                passData.locations.push_back(glGetUniformLocation(passData.program, slot.name.c_str()));
             }
         }
     }
-    checkGlErrors("D3DXCreateEffectFromFileA");
     return true;
 }
 
+bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pass& pass, const std::string& passName,
+                         const std::string& macros, PassData& data, std::string& message) {
+    data.states = pass.states;
+    data.program = glCreateProgram();
+    GLuint shaders[effectfile::kStageKinds] = {};
+    bool ok = true;
+    for (int k = 0; k < effectfile::kStageKinds && ok; ++k) {
+        const effectfile::StageKind kind = static_cast<effectfile::StageKind>(k);
+        const effectfile::Source& stage = pass.stage(kind);
+        if (!stage.present) {
+            continue;
+        }
+        const std::string where =
+            passName + ", " + effectfile::stageName(kind) + " stage (line " + std::to_string(stage.firstLine - 1) + ")";
+        shaders[k] = compileStage(kind, stageSource(device_.shadingLanguage(), effect, macros, stage), where, message);
+        ok = shaders[k] != 0;
+        if (ok) {
+            glAttachShader(data.program, shaders[k]);
+        }
+    }
+    ok = ok && link(data, passName, pass.line, message);
+    for (GLuint shader : shaders) {
+        if (shader != 0) {
+            if (ok) {
+                glDetachShader(data.program, shader);
+            }
+            glDeleteShader(shader);
+        }
+    }
+    if (ok) {
+        queryInterface(data, pass);
+    }
+    return ok;
+}
+
+// Returns the compiled shader, or 0 with a message.
+GLuint GlEffect::compileStage(effectfile::StageKind kind, const std::string& source, const std::string& where,
+                              std::string& message) {
+    GLuint shader = glCreateShader(glStage(kind));
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        message = file_ + ": " + where + " does not compile:\n" + withFilePlaces(infoLogOfShader(shader), file_);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool GlEffect::link(PassData& data, const std::string& passName, int line, std::string& message) {
+    glLinkProgram(data.program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(data.program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        message = file_ + ": " + passName + " (line " + std::to_string(line) + ") does not link:\n" +
+                  withFilePlaces(infoLogOfProgram(data.program), file_);
+        return false;
+    }
+    return true;
+}
+
+// What the device needs of a linked pass at draw time.
+void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
+    if (pass.stage(effectfile::StageKind::Geometry).present) {
+        GLint input = 0;
+        glGetProgramiv(data.program, GL_GEOMETRY_INPUT_TYPE, &input);
+        data.hasGeometryStage = true;
+        data.geometryInput = static_cast<GLenum>(input);
+    }
+    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_program_interface_query")) {
+        GLint outputs = 0;
+        glGetProgramInterfaceiv(data.program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+        data.smoothLines = outputs <= 1;
+    }
+    data.targetSizeLocation = glGetUniformLocation(data.program, "vd_TargetSize");
+    data.pointSpriteLocation = glGetUniformLocation(data.program, "vd_PointSprite");
+    for (const ParameterSlot& slot : parameters_) {
+        data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));
+    }
+}
+
+// The loader's messages are UTF-8; the buffer goes to narrow Win32 calls
+// (MessageBoxA), which take code page 932.
 void reportError(ID3DXBuffer** errors, const std::string& text) {
     if (errors != nullptr) {
-        *errors = new (std::nothrow) GlTextBuffer(text);
+        *errors = new (std::nothrow) GlTextBuffer(sdlwin::cp932FromUtf8(text));
     }
 }
 
@@ -578,12 +645,12 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileNa
     }
 
     // Every device of this platform is a GlDevice.
-    GlEffect* created = new (std::nothrow) GlEffect(*static_cast<GlDevice*>(device));
+    GlEffect* created = new (std::nothrow) GlEffect(*static_cast<GlDevice*>(device), file);
     if (created == nullptr) {
         return E_OUTOFMEMORY;
     }
     std::string message;
-    if (!created->build(parsed, macroText, file, message)) {
+    if (!created->build(parsed, macroText, message)) {
         created->Release();
         reportError(compilationErrors, message);
         return E_FAIL;

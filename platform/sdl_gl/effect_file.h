@@ -1,10 +1,11 @@
 // The effect file format and its parser. Pure code: no GL, no globals, so it
 // can be tested and fuzzed on its own.
 //
-// An effect file is UTF-8 text of at most 1 MiB. Lines whose first non-blank
-// character is '@' are directives; every other line is GLSL belonging to the
-// block opened by the latest block directive. Outside blocks only blank lines
-// and lines starting with "//" may appear.
+// An effect file is UTF-8 text of at most 1 MiB, with or without a byte
+// order mark. Lines whose first non-blank character is '@' are directives;
+// every other line is GLSL belonging to the block opened by the latest block
+// directive. Outside blocks only blank lines and lines starting with "//" may
+// appear.
 //
 //   @effect 1                      first directive: format and version
 //   @parameter mat4 matProj        a parameter: mat4, vec4 or sampler2D
@@ -23,10 +24,20 @@
 // INVSRCALPHA, DESTALPHA, INVDESTALPHA, DESTCOLOR, INVDESTCOLOR), BLENDOP
 // (ADD, SUBTRACT, REVSUBTRACT, MIN, MAX) and CULLMODE (NONE, CW, CCW), with
 // Direct3D's meanings; they stay set after the pass.
-// Parameters and @common come before the first technique. A stage's GLSL has
-// no #version line: the loader prepends "#version 330 core", the caller's
-// macros, the device's built-ins, one uniform per parameter and the common
-// block, with #line directives so that compiler messages give file lines.
+// Parameters and @common come before the first technique. Names are
+// identifiers of at most 64 characters; a parameter's name is also a GLSL
+// uniform's, so it may not be a GLSL keyword or reserved word, start with
+// "gl_" or "vd_" or hold "__".
+// A stage's GLSL has no #version line: the loader prepends the version line
+// and precision of the device's shading language (GLSL 3.30 core on the
+// desktop; GLSL ES 3.00 where the device speaks that), the caller's macros,
+// the device's built-ins, one uniform per parameter and the common block,
+// with #line directives so that compiler messages give file lines, also for
+// a parameter's uniform. A block may use #if, #ifdef, #ifndef, #elif, #else,
+// #endif, #extension, #pragma and #error, but no #define, #undef, #line or
+// #version, and no line ending in a backslash. Array sizes are integer
+// literals, const int values or expressions of them. Each stage, and all of
+// them together, may hold only so much GLSL (effect_glsl.h).
 //
 // What a stage can rely on:
 //   layout(location = 0) in vec4   the vertex's POSITION, w included;
@@ -43,6 +54,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,9 +62,13 @@
 namespace effectfile {
 
 constexpr std::size_t kMaxFileSize = 1u << 20;
+constexpr std::size_t kMaxNameLength = 64;
 // Caps that keep the duplicate-name checks cheap on hostile files.
 constexpr std::size_t kMaxParameters = 256;
 constexpr std::size_t kMaxTechniques = 64;
+constexpr std::size_t kMaxPassesPerTechnique = 64;
+// What a parameter's declaration adds to every stage: "uniform T name;".
+constexpr std::uint64_t kWeightPerParameter = 4;
 
 enum class ParameterType { Matrix4, Vector4, Texture2D };
 
@@ -105,13 +121,14 @@ struct Error {
     std::string message;
 };
 
-// Parses a whole file's bytes. Returns true and fills effect, or false and
-// fills error; never throws on bad input.
+// Parses a whole file's bytes and checks its GLSL (effect_glsl.h). Returns
+// true and fills effect, or false and fills error; never throws on bad input.
 bool parse(std::string_view text, Effect& effect, Error& error);
 
-// Reads a file of at most kMaxFileSize bytes without reading past that cap.
-// Returns false with a message for a missing, unreadable or oversized file;
-// notFound, when given, tells whether the file does not exist.
+// Reads a regular file of at most kMaxFileSize bytes without reading past
+// that cap; anything else (a directory, a pipe, a device) is refused at once.
+// Returns false with a message for a missing, unreadable, irregular or
+// oversized file; notFound, when given, tells whether the file does not exist.
 bool readFile(const char* path, std::string& contents, std::string& error, bool* notFound = nullptr);
 
 const char* glslTypeName(ParameterType type);

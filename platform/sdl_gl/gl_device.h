@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/api/d3d9_api.h"
+#include "platform/sdl_gl/effect_stage_source.h"
 #include "platform/sdl_gl/render_state_gl.h"
 
 namespace glplatform {
@@ -142,6 +143,11 @@ public:
 
     // Makes the device's context current on this thread (cheap when it is).
     void makeCurrent();
+    // Leaves this thread without a current context, so that another thread
+    // can make the device's context current.
+    void releaseCurrent();
+    // The GLSL its effects are compiled as.
+    ShadingLanguage shadingLanguage() const { return ShadingLanguage::Glsl330Core; }
 
     // The program later draws use, set by the effect's BeginPass; null for none.
     void usePassProgram(const GlPassProgram* pass);
