@@ -35,38 +35,37 @@ std::uint64_t elementsToWeight(std::uint64_t elements) {
 constexpr std::string_view kReservedWords[] = {
     // Keywords.
     "attribute", "const", "uniform", "varying", "buffer", "shared", "coherent", "volatile", "restrict", "readonly",
-    "writeonly", "atomic_uint", "layout", "centroid", "flat", "smooth", "noperspective", "patch", "sample",
-    "invariant", "precise", "break", "continue", "do", "for", "while", "switch", "case", "default", "if", "else",
-    "subroutine", "in", "out", "inout", "int", "void", "bool", "true", "false", "float", "double", "discard",
-    "return", "vec2", "vec3", "vec4", "ivec2", "ivec3", "ivec4", "bvec2", "bvec3", "bvec4", "uint", "uvec2",
-    "uvec3", "uvec4", "dvec2", "dvec3", "dvec4", "mat2", "mat3", "mat4", "mat2x2", "mat2x3", "mat2x4", "mat3x2",
-    "mat3x3", "mat3x4", "mat4x2", "mat4x3", "mat4x4", "dmat2", "dmat3", "dmat4", "dmat2x2", "dmat2x3", "dmat2x4",
-    "dmat3x2", "dmat3x3", "dmat3x4", "dmat4x2", "dmat4x3", "dmat4x4", "lowp", "mediump", "highp", "precision",
-    "sampler1D", "sampler1DShadow", "sampler1DArray", "sampler1DArrayShadow", "isampler1D", "isampler1DArray",
-    "usampler1D", "usampler1DArray", "sampler2D", "sampler2DShadow", "sampler2DArray", "sampler2DArrayShadow",
-    "isampler2D", "isampler2DArray", "usampler2D", "usampler2DArray", "sampler2DRect", "sampler2DRectShadow",
-    "isampler2DRect", "usampler2DRect", "sampler2DMS", "isampler2DMS", "usampler2DMS", "sampler2DMSArray",
-    "isampler2DMSArray", "usampler2DMSArray", "sampler3D", "isampler3D", "usampler3D", "samplerCube",
-    "samplerCubeShadow", "isamplerCube", "usamplerCube", "samplerCubeArray", "samplerCubeArrayShadow",
-    "isamplerCubeArray", "usamplerCubeArray", "samplerBuffer", "isamplerBuffer", "usamplerBuffer", "image1D",
-    "iimage1D", "uimage1D", "image1DArray", "iimage1DArray", "uimage1DArray", "image2D", "iimage2D", "uimage2D",
-    "image2DArray", "iimage2DArray", "uimage2DArray", "image2DRect", "iimage2DRect", "uimage2DRect", "image2DMS",
-    "iimage2DMS", "uimage2DMS", "image2DMSArray", "iimage2DMSArray", "uimage2DMSArray", "image3D", "iimage3D",
-    "uimage3D", "imageCube", "iimageCube", "uimageCube", "imageCubeArray", "iimageCubeArray", "uimageCubeArray",
-    "imageBuffer", "iimageBuffer", "uimageBuffer", "struct",
+    "writeonly", "atomic_uint", "layout", "centroid", "flat", "smooth", "noperspective", "patch", "sample", "invariant",
+    "precise", "break", "continue", "do", "for", "while", "switch", "case", "default", "if", "else", "subroutine", "in",
+    "out", "inout", "int", "void", "bool", "true", "false", "float", "double", "discard", "return", "vec2", "vec3",
+    "vec4", "ivec2", "ivec3", "ivec4", "bvec2", "bvec3", "bvec4", "uint", "uvec2", "uvec3", "uvec4", "dvec2", "dvec3",
+    "dvec4", "mat2", "mat3", "mat4", "mat2x2", "mat2x3", "mat2x4", "mat3x2", "mat3x3", "mat3x4", "mat4x2", "mat4x3",
+    "mat4x4", "dmat2", "dmat3", "dmat4", "dmat2x2", "dmat2x3", "dmat2x4", "dmat3x2", "dmat3x3", "dmat3x4", "dmat4x2",
+    "dmat4x3", "dmat4x4", "lowp", "mediump", "highp", "precision", "sampler1D", "sampler1DShadow", "sampler1DArray",
+    "sampler1DArrayShadow", "isampler1D", "isampler1DArray", "usampler1D", "usampler1DArray", "sampler2D",
+    "sampler2DShadow", "sampler2DArray", "sampler2DArrayShadow", "isampler2D", "isampler2DArray", "usampler2D",
+    "usampler2DArray", "sampler2DRect", "sampler2DRectShadow", "isampler2DRect", "usampler2DRect", "sampler2DMS",
+    "isampler2DMS", "usampler2DMS", "sampler2DMSArray", "isampler2DMSArray", "usampler2DMSArray", "sampler3D",
+    "isampler3D", "usampler3D", "samplerCube", "samplerCubeShadow", "isamplerCube", "usamplerCube", "samplerCubeArray",
+    "samplerCubeArrayShadow", "isamplerCubeArray", "usamplerCubeArray", "samplerBuffer", "isamplerBuffer",
+    "usamplerBuffer", "image1D", "iimage1D", "uimage1D", "image1DArray", "iimage1DArray", "uimage1DArray", "image2D",
+    "iimage2D", "uimage2D", "image2DArray", "iimage2DArray", "uimage2DArray", "image2DRect", "iimage2DRect",
+    "uimage2DRect", "image2DMS", "iimage2DMS", "uimage2DMS", "image2DMSArray", "iimage2DMSArray", "uimage2DMSArray",
+    "image3D", "iimage3D", "uimage3D", "imageCube", "iimageCube", "uimageCube", "imageCubeArray", "iimageCubeArray",
+    "uimageCubeArray", "imageBuffer", "iimageBuffer", "uimageBuffer", "struct",
     // Keywords of GLSL for Vulkan, which desktop compilers may reserve too.
     "texture1D", "texture1DArray", "itexture1D", "itexture1DArray", "utexture1D", "utexture1DArray", "texture2D",
     "texture2DArray", "itexture2D", "itexture2DArray", "utexture2D", "utexture2DArray", "texture2DRect",
     "itexture2DRect", "utexture2DRect", "texture2DMS", "itexture2DMS", "utexture2DMS", "texture2DMSArray",
-    "itexture2DMSArray", "utexture2DMSArray", "texture3D", "itexture3D", "utexture3D", "textureCube",
-    "itextureCube", "utextureCube", "textureCubeArray", "itextureCubeArray", "utextureCubeArray", "textureBuffer",
-    "itextureBuffer", "utextureBuffer", "sampler", "samplerShadow", "subpassInput", "isubpassInput",
-    "usubpassInput", "subpassInputMS", "isubpassInputMS", "usubpassInputMS",
+    "itexture2DMSArray", "utexture2DMSArray", "texture3D", "itexture3D", "utexture3D", "textureCube", "itextureCube",
+    "utextureCube", "textureCubeArray", "itextureCubeArray", "utextureCubeArray", "textureBuffer", "itextureBuffer",
+    "utextureBuffer", "sampler", "samplerShadow", "subpassInput", "isubpassInput", "usubpassInput", "subpassInputMS",
+    "isubpassInputMS", "usubpassInputMS",
     // Reserved for future use.
-    "common", "partition", "active", "asm", "class", "union", "enum", "typedef", "template", "this", "resource",
-    "goto", "inline", "noinline", "public", "static", "extern", "external", "interface", "long", "short", "half",
-    "fixed", "unsigned", "superp", "input", "output", "hvec2", "hvec3", "hvec4", "fvec2", "fvec3", "fvec4",
-    "sampler3DRect", "filter", "sizeof", "cast", "namespace", "using", "packed", "row_major",
+    "common", "partition", "active", "asm", "class", "union", "enum", "typedef", "template", "this", "resource", "goto",
+    "inline", "noinline", "public", "static", "extern", "external", "interface", "long", "short", "half", "fixed",
+    "unsigned", "superp", "input", "output", "hvec2", "hvec3", "hvec4", "fvec2", "fvec3", "fvec4", "sampler3DRect",
+    "filter", "sizeof", "cast", "namespace", "using", "packed", "row_major",
     // The entry point: a parameter of that name hides it.
     "main"};
 
@@ -95,7 +94,9 @@ int builtInTypeComponents(std::string_view word) {
         scale = rest[0] == 'd' ? 2 : 1;
         rest.remove_prefix(1);
     }
-    auto digit = [](char c) { return c >= '2' && c <= '4' ? c - '0' : 0; };
+    auto digit = [](char c) {
+        return c >= '2' && c <= '4' ? c - '0' : 0;
+    };
     if (startsWith(rest, "vec") && rest.size() == 4 && digit(rest[3]) != 0) {
         return scale * digit(rest[3]);
     }
@@ -122,18 +123,52 @@ struct CostlyWord {
 };
 
 constexpr CostlyWord kCostlyWords[] = {
-    {"atan", 2048},        {"pow", 1024},        {"inverse", 1024},      {"tan", 768},
-    {"asinh", 512},        {"acosh", 512},       {"atanh", 512},         {"sinh", 320},
-    {"cosh", 320},         {"tanh", 320},        {"sin", 256},           {"cos", 256},
-    {"asin", 256},         {"acos", 256},        {"log", 192},           {"log2", 192},
-    {"exp", 128},          {"exp2", 128},        {"texture", 160},       {"texelFetch", 160},
-    {"textureLod", 160},   {"textureGrad", 160}, {"textureOffset", 160}, {"texelFetchOffset", 160},
-    {"textureProj", 160},  {"textureProjLod", 160}, {"textureLodOffset", 160}, {"textureGradOffset", 160},
-    {"textureProjOffset", 160}, {"textureProjGrad", 160}, {"textureGather", 160}, {"textureGatherOffset", 160},
-    {"determinant", 128},  {"fwidth", 96},       {"dFdx", 96},           {"dFdy", 96},
-    {"mod", 96},           {"refract", 96},      {"outerProduct", 64},   {"for", 128},
-    {"while", 128},        {"do", 128},          {"%", 96},              {"%=", 96},
-    {"/", 32},             {"/=", 32},
+    {"atan", 2048},
+    {"pow", 1024},
+    {"inverse", 1024},
+    {"tan", 768},
+    {"asinh", 512},
+    {"acosh", 512},
+    {"atanh", 512},
+    {"sinh", 320},
+    {"cosh", 320},
+    {"tanh", 320},
+    {"sin", 256},
+    {"cos", 256},
+    {"asin", 256},
+    {"acos", 256},
+    {"log", 192},
+    {"log2", 192},
+    {"exp", 128},
+    {"exp2", 128},
+    {"texture", 160},
+    {"texelFetch", 160},
+    {"textureLod", 160},
+    {"textureGrad", 160},
+    {"textureOffset", 160},
+    {"texelFetchOffset", 160},
+    {"textureProj", 160},
+    {"textureProjLod", 160},
+    {"textureLodOffset", 160},
+    {"textureGradOffset", 160},
+    {"textureProjOffset", 160},
+    {"textureProjGrad", 160},
+    {"textureGather", 160},
+    {"textureGatherOffset", 160},
+    {"determinant", 128},
+    {"fwidth", 96},
+    {"dFdx", 96},
+    {"dFdy", 96},
+    {"mod", 96},
+    {"refract", 96},
+    {"outerProduct", 64},
+    {"for", 128},
+    {"while", 128},
+    {"do", 128},
+    {"%", 96},
+    {"%=", 96},
+    {"/", 32},
+    {"/=", 32},
 };
 
 // A matrix costs about eight times its components per use (a product of two
@@ -170,8 +205,8 @@ struct Token {
 // Directives a block may use. Macros are refused: their expansion is the
 // one thing in a preprocessor that grows without bound. #version and #line
 // are the loader's own.
-constexpr std::string_view kAllowedDirectives[] = {"",      "if",     "ifdef",     "ifndef", "elif",
-                                                   "else",  "endif",  "extension", "pragma", "error"};
+constexpr std::string_view kAllowedDirectives[] = {"",     "if",    "ifdef",     "ifndef", "elif",
+                                                   "else", "endif", "extension", "pragma", "error"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -212,9 +247,7 @@ private:
     // line feed, so both end comments and directives here.
     bool lineEndAt(std::size_t at) const { return at < text_.size() && (text_[at] == '\n' || text_[at] == '\r'); }
 
-    bool continuationAt(std::size_t at) const {
-        return at < text_.size() && text_[at] == '\\' && lineEndAt(at + 1);
-    }
+    bool continuationAt(std::size_t at) const { return at < text_.size() && text_[at] == '\\' && lineEndAt(at + 1); }
 
     bool refuseContinuation(Error& error) {
         error = {line_, "a line ends in a backslash: line continuations are not allowed in an effect"};
@@ -312,9 +345,9 @@ private:
     }
 
     Token read() {
-        static constexpr std::string_view kLongSymbols[] = {"<<=", ">>=", "++", "--", "<<", ">>", "<=", ">=",
-                                                            "==",  "!=",  "&&", "||", "^^", "+=", "-=", "*=",
-                                                            "/=",  "%=",  "&=", "|=", "^="};
+        static constexpr std::string_view kLongSymbols[] = {
+            "<<=", ">>=", "++", "--", "<<", ">>", "<=", ">=", "==", "!=", "&&",
+            "||",  "^^",  "+=", "-=", "*=", "/=", "%=", "&=", "|=", "^="};
         std::size_t start = at_;
         char c = text_[at_];
         TokenKind kind = TokenKind::Symbol;
@@ -665,10 +698,10 @@ private:
             bool named = previous_.kind == TokenKind::Identifier && !isGlslReservedWord(previous_.text);
             bool anonymous = previous_.kind == TokenKind::Identifier && previous_.text == "struct";
             if (named || anonymous) {
-                bool isStructure = anonymous || (beforePrevious_.kind == TokenKind::Identifier &&
-                                                 beforePrevious_.text == "struct");
-                structures_.push_back({named ? std::string(previous_.text) : std::string(), braces_, isStructure,
-                                       Owner()});
+                bool isStructure =
+                    anonymous || (beforePrevious_.kind == TokenKind::Identifier && beforePrevious_.text == "struct");
+                structures_.push_back(
+                    {named ? std::string(previous_.text) : std::string(), braces_, isStructure, Owner()});
             }
             return;
         }

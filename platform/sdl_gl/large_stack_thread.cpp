@@ -21,9 +21,9 @@ bool runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
     pthread_t thread;
     // The stack is reserved address space: only the pages the work touches
     // take memory.
-    bool started = pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-                   pthread_create(&thread, &attributes, runWork,
-                                  const_cast<void*>(static_cast<const void*>(&work))) == 0;
+    bool started =
+        pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
+        pthread_create(&thread, &attributes, runWork, const_cast<void*>(static_cast<const void*>(&work))) == 0;
     pthread_attr_destroy(&attributes);
     if (started) {
         pthread_join(thread, nullptr);

@@ -1,6 +1,8 @@
 // The effect file parser and reader, without GL.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -133,6 +135,12 @@ TEST(EffectFileTest, EveryFaultIsReportedWithItsLine) {
         {"unknown type", replaced("vec4 eyePosition", "float3 eyePosition"), 4, "unknown parameter type"},
         {"bad name", replaced("vec4 eyePosition", "vec4 eye-position"), 4, "bad parameter name"},
         {"reserved name", replaced("vec4 eyePosition", "vec4 gl_Eye"), 4, "reserved prefix"},
+        {"device's prefix", replaced("vec4 eyePosition", "vec4 vd_Eye"), 4, "reserved prefix"},
+        {"double underscore", replaced("vec4 eyePosition", "vec4 eye__Position"), 4, "double underscore"},
+        {"GLSL keyword", replaced("vec4 eyePosition", "vec4 float"), 4, "GLSL keyword"},
+        {"keyword of a later GLSL", replaced("vec4 eyePosition", "vec4 sample"), 4, "GLSL keyword"},
+        {"reserved word", replaced("vec4 eyePosition", "vec4 input"), 4, "reserved word"},
+        {"the entry point", replaced("vec4 eyePosition", "vec4 main"), 4, "reserved word"},
         {"duplicate parameter", replaced("vec4 eyePosition", "vec4 matWorldViewProj"), 4, "declared twice"},
         {"duplicate technique", replaced("TSecond", "TFirst"), 23, "declared twice"},
         {"missing argument", replaced("@technique TFirst", "@technique"), 8, "takes 1 argument"},
@@ -157,6 +165,14 @@ TEST(EffectFileTest, EveryFaultIsReportedWithItsLine) {
         EXPECT_NE(error.message.find(c.fault), std::string::npos) << c.name << ": " << error.message;
         EXPECT_TRUE(effect.techniques.empty()) << c.name << ": a failed parse leaves nothing behind";
     }
+}
+
+TEST(EffectFileTest, AByteOrderMarkIsSkipped) {
+    Effect effect;
+    Error error;
+    ASSERT_TRUE(parse("\xEF\xBB\xBF" + std::string(kGood), effect, error)) << error.line << ": " << error.message;
+    EXPECT_EQ(effect.parameters[0].line, 3) << "lines are counted as before";
+    EXPECT_EQ(effect.techniques.size(), 2u);
 }
 
 TEST(EffectFileTest, ArbitraryBytesNeverCrashTheParser) {
@@ -228,9 +244,27 @@ TEST_F(ReadFileTest, ReadsAFileUpToTheSizeCapAndNoFurther) {
     EXPECT_NE(error.find("larger than 1 MiB"), std::string::npos) << error;
     EXPECT_TRUE(contents.empty());
 
-    EXPECT_FALSE(readFile(".", contents, error)) << "a directory is not a file";
     EXPECT_FALSE(readFile("", contents, error));
     EXPECT_FALSE(readFile(nullptr, contents, error));
+}
+
+// Anything but a regular file is refused at once: a pipe nobody writes to
+// would block the open, a device could be read forever.
+TEST_F(ReadFileTest, OnlyRegularFilesAreRead) {
+    ASSERT_EQ(mkfifo(kName, 0600), 0);
+    struct Case {
+        const char* path;
+        const char* kind;
+    };
+    for (const Case& c : {Case{kName, "a pipe"}, Case{".", "a directory"}, Case{"/dev/zero", "a device"}}) {
+        std::string contents = "stale";
+        std::string error;
+        bool notFound = true;
+        EXPECT_FALSE(readFile(c.path, contents, error, &notFound)) << c.path;
+        EXPECT_FALSE(notFound) << c.path;
+        EXPECT_TRUE(contents.empty()) << c.path;
+        EXPECT_EQ(error, std::string("not a regular file (") + c.kind + ")") << c.path;
+    }
 }
 
 }  // namespace

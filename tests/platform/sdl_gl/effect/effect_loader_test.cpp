@@ -133,6 +133,16 @@ TEST_F(EffectLoaderTest, EveryBadFileFailsWithAMessageNamingTheFault) {
          replaced("@parameter vec4 tint", "@parameter vec4 vd_tint"),
          true,
          {"bad_effect.bin:3:", "reserved prefix"}},
+        // The caller's macro SCALE turns the uniform into "uniform vec4 2.0;":
+        // the compiler's complaint names the parameter's own line.
+        {"parameter the compiler refuses",
+         replaced("@parameter vec4 tint", "@parameter vec4 SCALE"),
+         true,
+         {"bad_effect.bin:3:"}},
+        {"error in the common block",
+         replaced("@technique TMain", "@common\nfloat broken = ;\n@technique TMain"),
+         true,
+         {"bad_effect.bin:6:"}},
     };
     for (const Case& c : cases) {
         std::remove("bad_effect.bin");
@@ -147,6 +157,27 @@ TEST_F(EffectLoaderTest, EveryBadFileFailsWithAMessageNamingTheFault) {
         }
     }
     std::remove("bad_effect.bin");
+}
+
+// The message goes to narrow Win32 calls (MessageBoxA), which take code page
+// 932: Japanese arrives as such, and what the code page lacks as '?'.
+TEST_F(EffectLoaderTest, MessagesAreCodePage932) {
+    struct Case {
+        const char* name;
+        const char* technique;  // UTF-8 in the file
+        const char* shown;      // code page 932 in the message
+    };
+    const Case cases[] = {
+        {"Japanese", "T\xE5\x90\x8D\xE5\x89\x8D", "T\x96\xBC\x91\x4F"},  // T名前
+        {"outside the code page", "T\xF0\x9F\x98\x80x", "T?x"},          // an emoji
+    };
+    for (const Case& c : cases) {
+        TemporaryFile file("named_effect.bin", replaced("@technique TOther", std::string("@technique ") + c.technique));
+        std::string message;
+        EXPECT_NE(load(file.name(), message), D3D_OK) << c.name;
+        EXPECT_NE(message.find(std::string("bad technique name \"") + c.shown + "\""), std::string::npos)
+            << c.name << ": " << message;
+    }
 }
 
 TEST_F(EffectLoaderTest, AHundredMegabyteFileIsRefusedWithoutReadingIt) {
@@ -290,6 +321,25 @@ TEST_F(LoadedEffectTest, ParametersAreFoundByNameOnly) {
     EXPECT_EQ(effect_->GetParameterByName(nullptr, "nothing"), nullptr);
     EXPECT_EQ(effect_->GetParameterByName(nullptr, nullptr), nullptr);
     EXPECT_EQ(effect_->GetParameterByName(world, "tint"), nullptr) << "parameters have no members";
+}
+
+// What the caller asks for and the effect lacks fails quietly, as in
+// Direct3D, but the effect's author is told once, on standard error.
+TEST_F(LoadedEffectTest, MissingNamesAreNotedOnceEach) {
+    ::testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_EQ(effect_->SetTechnique("TStandard"), D3DERR_INVALIDCALL);
+        EXPECT_EQ(effect_->GetParameterByName(nullptr, "matInvProj"), nullptr);
+        ASSERT_EQ(effect_->Begin(nullptr, D3DXFX_DONOTSAVESTATE), D3D_OK);
+        EXPECT_EQ(effect_->BeginPass(3), D3DERR_INVALIDCALL);
+        EXPECT_EQ(effect_->BeginPass(0), D3D_OK);
+        effect_->EndPass();
+        effect_->End();
+    }
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Vandreth: effect good_effect.bin has no technique \"TStandard\"\n"
+              "Vandreth: effect good_effect.bin has no parameter \"matInvProj\"\n"
+              "Vandreth: effect good_effect.bin has no pass 3 in technique TMain\n");
 }
 
 TEST_F(LoadedEffectTest, SettersIgnoreNullAndMismatchedHandles) {
