@@ -1,5 +1,5 @@
-// libFuzzer target for the effect file: the bounded reader and the parser,
-// with the properties every verdict must have.
+// libFuzzer target for the effect file: the bounded reader and the parser
+// with its GLSL gate, with the properties every verdict must have.
 //
 // Accepted files are checked for the shape the loader relies on, the line
 // numbers are checked against the directives they point at, and the parsed
@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/api/d3d9_api.h"
 #include "platform/sdl_gl/effect_file.h"
 
 namespace {
@@ -87,34 +88,51 @@ const char* spell(const std::vector<Spelling>& table, unsigned number) {
     fault("a render state or value with no name");
 }
 
-const std::vector<Spelling> kStates = {{7, "ZENABLE"},           {14, "ZWRITEENABLE"}, {19, "SRCBLEND"},
-                                       {20, "DESTBLEND"},        {22, "CULLMODE"},     {23, "ZFUNC"},
-                                       {27, "ALPHABLENDENABLE"}, {171, "BLENDOP"}};
-const std::vector<Spelling> kBooleans = {{0, "FALSE"}, {1, "TRUE"}};
-const std::vector<Spelling> kComparisons = {{1, "NEVER"},   {2, "LESS"},     {3, "EQUAL"},        {4, "LESSEQUAL"},
-                                            {5, "GREATER"}, {6, "NOTEQUAL"}, {7, "GREATEREQUAL"}, {8, "ALWAYS"}};
+const std::vector<Spelling> kStates = {
+    {D3DRS_ZENABLE, "ZENABLE"},   {D3DRS_ZWRITEENABLE, "ZWRITEENABLE"},
+    {D3DRS_SRCBLEND, "SRCBLEND"}, {D3DRS_DESTBLEND, "DESTBLEND"},
+    {D3DRS_CULLMODE, "CULLMODE"}, {D3DRS_ZFUNC, "ZFUNC"},
+    {D3DRS_BLENDOP, "BLENDOP"},   {D3DRS_ALPHABLENDENABLE, "ALPHABLENDENABLE"},
+};
+const std::vector<Spelling> kBooleans = {{FALSE, "FALSE"}, {TRUE, "TRUE"}};
+const std::vector<Spelling> kComparisons = {{D3DCMP_NEVER, "NEVER"},
+                                            {D3DCMP_LESS, "LESS"},
+                                            {D3DCMP_EQUAL, "EQUAL"},
+                                            {D3DCMP_LESSEQUAL, "LESSEQUAL"},
+                                            {D3DCMP_GREATER, "GREATER"},
+                                            {D3DCMP_NOTEQUAL, "NOTEQUAL"},
+                                            {D3DCMP_GREATEREQUAL, "GREATEREQUAL"},
+                                            {D3DCMP_ALWAYS, "ALWAYS"}};
 const std::vector<Spelling> kBlendFactors = {
-    {1, "ZERO"},        {2, "ONE"},       {3, "SRCCOLOR"},     {4, "INVSRCCOLOR"}, {5, "SRCALPHA"},
-    {6, "INVSRCALPHA"}, {7, "DESTALPHA"}, {8, "INVDESTALPHA"}, {9, "DESTCOLOR"},   {10, "INVDESTCOLOR"}};
-const std::vector<Spelling> kBlendOperations = {
-    {1, "ADD"}, {2, "SUBTRACT"}, {3, "REVSUBTRACT"}, {4, "MIN"}, {5, "MAX"}};
-const std::vector<Spelling> kCullModes = {{1, "NONE"}, {2, "CW"}, {3, "CCW"}};
+    {D3DBLEND_ZERO, "ZERO"},           {D3DBLEND_ONE, "ONE"},
+    {D3DBLEND_SRCCOLOR, "SRCCOLOR"},   {D3DBLEND_INVSRCCOLOR, "INVSRCCOLOR"},
+    {D3DBLEND_SRCALPHA, "SRCALPHA"},   {D3DBLEND_INVSRCALPHA, "INVSRCALPHA"},
+    {D3DBLEND_DESTALPHA, "DESTALPHA"}, {D3DBLEND_INVDESTALPHA, "INVDESTALPHA"},
+    {D3DBLEND_DESTCOLOR, "DESTCOLOR"}, {D3DBLEND_INVDESTCOLOR, "INVDESTCOLOR"}};
+const std::vector<Spelling> kBlendOperations = {{D3DBLENDOP_ADD, "ADD"},
+                                                {D3DBLENDOP_SUBTRACT, "SUBTRACT"},
+                                                {D3DBLENDOP_REVSUBTRACT, "REVSUBTRACT"},
+                                                {D3DBLENDOP_MIN, "MIN"},
+                                                {D3DBLENDOP_MAX, "MAX"}};
+const std::vector<Spelling> kCullModes = {{D3DCULL_NONE, "NONE"}, {D3DCULL_CW, "CW"}, {D3DCULL_CCW, "CCW"}};
 
 const std::vector<Spelling>& valuesOf(unsigned state) {
     switch (state) {
-    case 7:
-    case 14:
-    case 27:
+    case D3DRS_ZENABLE:
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ALPHABLENDENABLE:
         return kBooleans;
-    case 19:
-    case 20:
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
         return kBlendFactors;
-    case 22:
+    case D3DRS_CULLMODE:
         return kCullModes;
-    case 23:
+    case D3DRS_ZFUNC:
         return kComparisons;
-    default:
+    case D3DRS_BLENDOP:
         return kBlendOperations;
+    default:
+        fault("a render state the format does not name");
     }
 }
 
@@ -222,7 +240,8 @@ void checkAccepted(const Effect& effect, const Lines& lines) {
     for (const Technique& technique : effect.techniques) {
         require(!technique.name.empty(), "a technique without a name");
         require(lines.isDirective(technique.line, "technique"), "a technique's line is not its directive");
-        require(!technique.passes.empty() && technique.passes.size() <= 64, "a technique's pass count");
+        require(!technique.passes.empty() && technique.passes.size() <= kMaxPassesPerTechnique,
+                "a technique's pass count");
         for (const Pass& pass : technique.passes) {
             require(lines.isDirective(pass.line, "pass"), "a pass's line is not its directive");
             require(pass.stage(StageKind::Vertex).present && pass.stage(StageKind::Fragment).present,

@@ -1,8 +1,10 @@
 #include "tests/e2e/demo_process.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,12 @@ namespace e2e {
 
 DemoProcess::DemoProcess(const std::string& binary, const Options& options)
     : stderrPath_(options.workingDirectory + "/stderr.txt") {
+    // Prepared before the fork: the child may only make async-signal-safe calls.
+    std::vector<std::vector<char>> variables;
+    for (const std::string& variable : options.environment) {
+        variables.emplace_back(variable.begin(), variable.end());
+        variables.back().push_back('\0');
+    }
     pid_ = fork();
     if (pid_ != 0) {
         return;
@@ -38,6 +46,16 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
     }
+    for (std::vector<char>& variable : variables) {
+        putenv(variable.data());
+    }
+    // Root reads any file whatever its mode, through these two capabilities;
+    // dropped from the bounding set, the program started next has neither.
+    if (options.withoutPermissionOverride && geteuid() == 0 &&
+        (prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0) != 0 ||
+         prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0) != 0)) {
+        _exit(125);
+    }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
 }
@@ -54,9 +72,11 @@ bool DemoProcess::running() {
         return false;
     }
     int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
+    struct rusage usage = {};
+    if (wait4(pid_, &status, WNOHANG, &usage) == pid_) {
         ended_ = true;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        peakResidentKilobytes_ = usage.ru_maxrss;
         return false;
     }
     return true;

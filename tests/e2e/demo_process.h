@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -14,6 +15,11 @@ public:
     struct Options {
         std::string workingDirectory;
         bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
+        // Variables set for the child, "NAME=value".
+        std::vector<std::string> environment;
+        // The child may not bypass file permissions even when run by root,
+        // so that a file of mode 000 is unreadable to it as to anyone else.
+        bool withoutPermissionOverride = false;
     };
 
     // Starts the binary; started() is false when it could not be.
@@ -31,12 +37,16 @@ public:
     // its exit status, or -1 when a signal ended it.
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return exitCode_; }
+    // The child's peak resident memory, its own children's included, in
+    // kilobytes; 0 until it has ended.
+    long peakResidentKilobytes() const { return peakResidentKilobytes_; }
     std::string standardError() const;
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    long peakResidentKilobytes_ = 0;
     std::string stderrPath_;
 };
 

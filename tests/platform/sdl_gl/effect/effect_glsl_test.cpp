@@ -94,7 +94,8 @@ TEST(EffectGlslTest, ArraySizesAreConstantsTheLoaderCanEvaluate) {
         {"too many values", "float a[100000000];", 9, "larger than the loader allows"},
         {"too many in two dimensions", "float a[4096][4096];", 9, "larger than the loader allows"},
         {"too many in a matrix array", "mat4 a[10000];", 9, "larger than the loader allows"},
-        {"too many through a structure", "struct S { float a[4096]; };\nS s[4096];", 10, "larger than the loader allows"},
+        {"too many through a structure", "struct S { float a[4096]; };\nS s[4096];", 10,
+         "larger than the loader allows"},
         {"a constant shadowed in a block does not leak out",
          "const int N = 100000000;\nvoid f() { const int N = 1; }\nfloat a[N];", 11, "larger than the loader allows"},
     };
@@ -140,8 +141,7 @@ TEST(EffectGlslTest, OversizedStagesAreRefusedBeforeTheDriverSeesThem) {
          "out vec4 c;\nvoid main() { float x = 1.0" + repeated(" + 1.0", 20000) + "; c = vec4(x); }", 8,
          "too much GLSL for one stage"},
         {"a function doubled 39 times (2 KB)", functionChain(40, 2), 8, "too much GLSL for one stage"},
-        {"300 functions each calling the one before (12 KB)", functionChain(300, 1), 8,
-         "too much GLSL for one stage"},
+        {"300 functions each calling the one before (12 KB)", functionChain(300, 1), 8, "too much GLSL for one stage"},
         {"atan 8 times", "out vec4 c;\nvoid main() { float x = 1.0;\n" + repeated("x = atan(x, x);\n", 8) + "}", 8,
          "too much GLSL for one stage"},
         {"products of matrices", "void main() { mat4 m = matWorld;\n" + repeated("m = m * m;\n", 40) + "}", 8,
@@ -185,9 +185,9 @@ TEST(EffectGlslTest, TheCommonBlockAndAllStagesTogetherAreWeighed) {
     for (int p = 0; p < 64; ++p) {
         passes += "@pass " + std::to_string(p) + "\n@vertex\nvoid main(){}\n@fragment\nvoid main(){}\n";
     }
-    EXPECT_TRUE(parse("@effect 1\n@common\n" + quarter + "@technique T\n" + passes.substr(0, passes.find("@pass 1")) +
-                          "@end\n",
-                      effect, error))
+    EXPECT_TRUE(
+        parse("@effect 1\n@common\n" + quarter + "@technique T\n" + passes.substr(0, passes.find("@pass 1")) + "@end\n",
+              effect, error))
         << error.line << ": " << error.message;
     EXPECT_FALSE(parse("@effect 1\n@common\n" + quarter + "@technique T\n" + passes + "@end\n", effect, error));
     EXPECT_NE(error.message.find("too much GLSL in all"), std::string::npos) << error.message;

@@ -1,0 +1,402 @@
+// Hostile effect files, each given to the demo binary as its shader.bin on a
+// private X display: every one must end in the shader-compile box naming the
+// file (and the line, where there is one), then the start-up box, exit code
+// 0, within seconds and within a bounded memory. The boxes are answered
+// through X as a person would; what they said is recorded by a preloaded
+// library (box_recorder_preload.cpp).
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/demo_process.h"
+#include "tests/e2e/x11_probe.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kBinary = VANDRETH_BINARY;
+const std::string kEffect = VANDRETH_EFFECT_FILE;
+const std::string kRecorder = VANDRETH_BOX_RECORDER;
+
+const std::string kCompileCaption = u8"シェーダーコンパイルエラー";
+const std::string kStartUpText = u8"Render初期化エラー";
+// A box without a caption is titled so.
+const std::string kUntitled = "Error";
+
+// Every case must end well within this; a hang is what it guards against.
+constexpr auto kEndsWithin = 30s;
+
+// The demo on Mesa's software GL peaks at about 100 MB (150 MB with the
+// sanitizers' bookkeeping) whatever file it refuses: the loader reads at most
+// 1 MiB and refuses the rest before the driver's compiler sees it. A macro
+// or function doubled 39 times grows the compiler by about 1 GB a second,
+// and a local array of 10^8 floats takes 1.6 GB, so 512 MB is far above
+// every refusal and far below every blow-up.
+constexpr long kPeakResidentLimitKilobytes = 512 * 1024;
+
+std::string readAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const std::string& path, const std::string& contents) {
+    std::ofstream out(path, std::ios::binary);
+    out << contents;
+}
+
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        text += piece;
+    }
+    return text;
+}
+
+// The line (from 1) on which piece first stands in text.
+int lineOf(const std::string& text, const std::string& piece) {
+    const std::size_t at = text.find(piece);
+    return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
+}
+
+// A small effect with the demo's technique name; each case spoils it.
+const char* const kSmallEffect = R"(@effect 1
+@parameter mat4 matWorldViewProj
+@parameter vec4 eyePosition
+@technique TStandard
+@pass 0
+@vertex
+layout(location = 0) in vec4 inPosition;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);
+}
+@fragment
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = eyePosition;
+}
+@end
+)";
+
+std::string spoiled(const std::string& from, const std::string& to) {
+    std::string text = kSmallEffect;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+// A box's text as recorded, without the line breaks and spaces a box may
+// add or drop when it wraps: pieces are compared in the same form.
+std::string squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c != ' ' && c != '\n' && c != '\t' && c != '\r') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+struct Box {
+    std::string title;
+    std::string text;
+};
+
+std::vector<Box> recordedBoxes(const std::string& path) {
+    std::vector<Box> boxes;
+    std::stringstream records(readAll(path));
+    std::string record;
+    while (std::getline(records, record, '\x1E')) {
+        const std::size_t separator = record.find('\x1F');
+        boxes.push_back({record.substr(0, separator),
+                         separator == std::string::npos ? std::string() : record.substr(separator + 1)});
+    }
+    return boxes;
+}
+
+struct HostileFile {
+    const char* name;
+    // Puts shader.bin (or whatever stands in its place) into the folder, and
+    // says which pieces the compile box's text must hold.
+    std::function<std::vector<std::string>(const std::string& folder)> make;
+    bool unreadable = false;  // the demo runs without root's permission override
+};
+
+std::vector<std::string> withFile(const std::string& folder, const std::string& contents,
+                                  std::vector<std::string> pieces) {
+    writeFile(folder + "/shader.bin", contents);
+    return pieces;
+}
+
+// The ways a file can be hostile, each with what the box must say.
+std::vector<HostileFile> hostileFiles() {
+    std::vector<HostileFile> files;
+    auto add = [&](const char* name, std::function<std::vector<std::string>(const std::string&)> make,
+                   bool unreadable = false) { files.push_back({name, std::move(make), unreadable}); };
+
+    add("Missing", [](const std::string&) { return std::vector<std::string>{"shader.bin: cannot open the file"}; });
+    add("Empty", [](const std::string& f) { return withFile(f, "", {"shader.bin: empty file"}); });
+    add("Directory", [](const std::string& f) {
+        mkdir((f + "/shader.bin").c_str(), 0755);
+        return std::vector<std::string>{"shader.bin: not a regular file (a directory)"};
+    });
+    add("SymbolicLinkLoop", [](const std::string& f) {
+        EXPECT_EQ(symlink("shader.bin", (f + "/shader.bin").c_str()), 0);
+        return std::vector<std::string>{"shader.bin: cannot open the file: Too many levels of symbolic links"};
+    });
+    add(
+        "Unreadable",
+        [](const std::string& f) {
+            writeFile(f + "/shader.bin", kSmallEffect);
+            chmod((f + "/shader.bin").c_str(), 0);
+            return std::vector<std::string>{"shader.bin: cannot open the file: Permission denied"};
+        },
+        true);
+    add("Fifo", [](const std::string& f) {
+        EXPECT_EQ(mkfifo((f + "/shader.bin").c_str(), 0644), 0);
+        return std::vector<std::string>{"shader.bin: not a regular file (a pipe)"};
+    });
+    add("Binary", [](const std::string& f) {
+        return withFile(f, std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9), {"shader.bin:1: binary data"});
+    });
+    add("NulBytes", [](const std::string& f) {
+        return withFile(f, std::string("@effect 1\n@tech\0nique T\n", 24), {"shader.bin:2: binary data: NUL byte"});
+    });
+    add("InvalidUtf8", [](const std::string& f) {
+        return withFile(f, "@effect 1\n// caf\xE9\n", {"shader.bin:2: invalid text: not UTF-8"});
+    });
+    add("HundredMegabytes", [](const std::string& f) {
+        writeFile(f + "/shader.bin", "@effect 1\n");
+        EXPECT_EQ(truncate((f + "/shader.bin").c_str(), 100L * 1024 * 1024), 0);
+        return std::vector<std::string>{"shader.bin: the file is larger than 1 MiB"};
+    });
+    add("Truncated", [](const std::string& f) {
+        const std::string whole = readAll(kEffect);
+        return withFile(f, whole.substr(0, whole.size() / 2), {"shader.bin:", "truncated"});
+    });
+    add("BrokenGlsl", [](const std::string& f) {
+        const std::string text = spoiled("outColor = eyePosition;", "outColor = eyePosition +;");
+        return withFile(f, text,
+                        {"technique TStandard, pass 0, fragment stage (line 11) does not compile",
+                         "shader.bin:" + std::to_string(lineOf(text, "eyePosition +;")) + ":"});
+    });
+    add("LinkFailure", [](const std::string& f) {
+        return withFile(f, spoiled("void main() {\n    outColor", "void notMain() {\n    outColor"),
+                        {"technique TStandard, pass 0 (line 5) does not link"});
+    });
+    add("DuplicateNames", [](const std::string& f) {
+        return withFile(f, spoiled("@parameter vec4 eyePosition", "@parameter vec4 matWorldViewProj"),
+                        {"shader.bin:3: parameter \"matWorldViewProj\" declared twice"});
+    });
+    add("BadPasses", [](const std::string& f) {
+        return withFile(f, spoiled("@pass 0", "@pass 1"), {"shader.bin:5:", "expected pass 0"});
+    });
+    add("KeywordAsParameterName", [](const std::string& f) {
+        return withFile(f, spoiled("@parameter vec4 eyePosition", "@parameter vec4 input"),
+                        {"shader.bin:3: parameter name \"input\" is a GLSL keyword"});
+    });
+    add("JapaneseInTheMessage", [](const std::string& f) {
+        return withFile(f, spoiled("TStandard", u8"T名前"), {u8"shader.bin:4: bad technique name \"T名前\""});
+    });
+    add("DeepExpression", [](const std::string& f) {
+        // 20 000 terms, 90 KB: the driver's compiler recursed off an 8 MB stack.
+        const std::string text =
+            spoiled("outColor = eyePosition;", "outColor = vec4(1.0" + repeated(" + 1.0", 20000) + ");");
+        return withFile(f, text, {"shader.bin:11:", "too much GLSL for one stage"});
+    });
+    add("MacroDoubling", [](const std::string& f) {
+        // 11 KB that expand to 2^39 tokens.
+        std::string macros = "#define A0 x\n";
+        for (int i = 1; i <= 39; ++i) {
+            macros += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
+                      std::to_string(i - 1) + "\n";
+        }
+        const std::string text = spoiled("layout(location = 0) out vec4 outColor;",
+                                         macros + "layout(location = 0) out vec4 outColor;\nfloat A39;");
+        return withFile(f, text, {"shader.bin:12: #define is not allowed"});
+    });
+    add("FunctionDoubling", [](const std::string& f) {
+        std::string functions = "float f0(float x) { return x * 1.5; }\n";
+        for (int i = 1; i <= 39; ++i) {
+            const std::string callee = "f" + std::to_string(i - 1);
+            functions += "float f" + std::to_string(i) + "(float x) { return " + callee + "(" + callee + "(x)); }\n";
+        }
+        const std::string text =
+            spoiled("void main() {\n    outColor = eyePosition;", functions + "void main() {\n    outColor = vec4(f39(1.0));");
+        return withFile(f, text, {"shader.bin:11:", "too much GLSL for one stage"});
+    });
+    add("HugeLocalArray", [](const std::string& f) {
+        const std::string text = spoiled("outColor = eyePosition;", "float a[100000000];\n    outColor = vec4(a[7]);");
+        return withFile(f, text, {"shader.bin:14:", "larger than the loader allows"});
+    });
+    add("ManyPassesAndABigCommonBlock", [](const std::string& f) {
+        // 64 techniques of 64 passes with a 600 KB common block: 17 to 40 s.
+        std::string text = "@effect 1\n@common\n";
+        for (int i = 0; text.size() < 600 * 1024; ++i) {
+            text += "float f" + std::to_string(i) + "(float x) { return x * " + std::to_string(i) + ".0; }\n";
+        }
+        for (int t = 0; t < 64; ++t) {
+            text += "@technique T" + std::to_string(t) + "\n";
+            for (int p = 0; p < 64; ++p) {
+                text += "@pass " + std::to_string(p) + "\n@vertex\nvoid main(){}\n@fragment\nvoid main(){}\n";
+            }
+        }
+        return withFile(f, text + "@end\n", {"shader.bin:2:", "the common block"});
+    });
+    return files;
+}
+
+class HostileEffectTest : public ::testing::TestWithParam<HostileFile> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+
+    // Waits for a shown window with this title and presses Return on it.
+    bool answerBox(const std::string& title, DemoProcess& demo) {
+        xprobe::XWindow box = 0;
+        const bool shown = xprobe::pollUntil(
+            [&] {
+                for (xprobe::XWindow candidate : probe_.windowsTitled(title)) {
+                    if (probe_.state(candidate).viewable) {
+                        box = candidate;
+                        return true;
+                    }
+                }
+                return !demo.running();
+            },
+            kEndsWithin);
+        if (!shown || box == 0) {
+            return false;
+        }
+        probe_.sendKey(box, "Return");
+        return xprobe::pollUntil([&] { return !probe_.state(box).viewable; }, 10s);
+    }
+
+    xprobe::Probe probe_;
+};
+
+TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory) {
+    const HostileFile& file = GetParam();
+    const std::string folder = makeFolder(std::string("hostile_") + file.name);
+    const std::vector<std::string> pieces = file.make(folder);
+    const std::string record = folder + "/boxes.txt";
+
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    options.withoutPermissionOverride = file.unreadable;
+    // The recorder is not linked into the demo; in the sanitizer build the
+    // AddressSanitizer runtime is told that it may come second.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment = {"LD_PRELOAD=" + kRecorder, "VANDRETH_BOX_RECORD_FILE=" + record,
+                           "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                               (asan != nullptr && *asan != '\0' ? ":" : "") + "verify_asan_link_order=0"};
+    const auto start = Clock::now();
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+
+    EXPECT_TRUE(answerBox(kCompileCaption, demo)) << "no compile box; stderr: " << demo.standardError();
+    EXPECT_TRUE(answerBox(kUntitled, demo)) << "no start-up box; stderr: " << demo.standardError();
+    ASSERT_TRUE(demo.waitForExit(kEndsWithin)) << "still running";
+    const long milliseconds =
+        static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+    std::cout << "[ measured ] " << file.name << ": ended " << milliseconds << " ms after start, peak "
+              << demo.peakResidentKilobytes() / 1024 << " MB resident\n";
+
+    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+    EXPECT_LT(demo.peakResidentKilobytes(), kPeakResidentLimitKilobytes);
+    const std::vector<Box> boxes = recordedBoxes(record);
+    ASSERT_EQ(boxes.size(), 2u) << readAll(record);
+    EXPECT_EQ(boxes[0].title, kCompileCaption);
+    for (const std::string& piece : pieces) {
+        EXPECT_NE(squeezed(boxes[0].text).find(squeezed(piece)), std::string::npos)
+            << "\"" << piece << "\" not in:\n"
+            << boxes[0].text;
+    }
+    EXPECT_EQ(boxes[1].title, kUntitled);
+    EXPECT_EQ(boxes[1].text, kStartUpText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFiles()),
+                         [](const ::testing::TestParamInfo<HostileFile>& param) { return std::string(param.param.name); });
+
+// Not hostile, but what editors write: a byte order mark before "@effect".
+// The demo starts and shows its window, and nothing is said.
+TEST(AcceptedEffectTest, AByteOrderMarkIsSkipped) {
+    xprobe::Probe probe;
+    ASSERT_TRUE(probe.connected());
+    const std::string folder = makeFolder("effect_with_byte_order_mark");
+    writeFile(folder + "/shader.bin", "\xEF\xBB\xBF" + readAll(kEffect));
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    xprobe::XWindow window = 0;
+    xprobe::pollUntil(
+        [&] {
+            for (xprobe::XWindow candidate : probe.windowsTitled("Vandreth")) {
+                if (probe.processId(candidate) == demo.pid() && probe.state(candidate).viewable) {
+                    window = candidate;
+                    return true;
+                }
+            }
+            return !demo.running();
+        },
+        kEndsWithin);
+    ASSERT_NE(window, 0u) << "no window; stderr: " << demo.standardError();
+    probe.sendCloseRequest(window);
+    ASSERT_TRUE(demo.waitForExit(10s));
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_EQ(demo.standardError(), "");
+}
+
+// An effect without the technique the frame asks for: the demo runs on what
+// the effect has, as designed, and the effect says once what it lacks.
+TEST(AcceptedEffectTest, AMissingTechniqueIsNotedOnceAndTheDemoRuns) {
+    xprobe::Probe probe;
+    ASSERT_TRUE(probe.connected());
+    const std::string folder = makeFolder("effect_without_the_technique");
+    std::string text = readAll(kEffect);
+    text.replace(text.find("@technique TStandard"), 20, "@technique TOther");
+    writeFile(folder + "/shader.bin", text);
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    xprobe::XWindow window = 0;
+    xprobe::pollUntil(
+        [&] {
+            for (xprobe::XWindow candidate : probe.windowsTitled("Vandreth")) {
+                if (probe.processId(candidate) == demo.pid() && probe.state(candidate).viewable) {
+                    window = candidate;
+                    return true;
+                }
+            }
+            return !demo.running();
+        },
+        kEndsWithin);
+    ASSERT_NE(window, 0u) << "no window; stderr: " << demo.standardError();
+    // Every frame asks for the technique; once the note is out, a few more
+    // frames are let through before the window is closed.
+    EXPECT_TRUE(xprobe::pollUntil([&] { return !demo.standardError().empty(); }, kEndsWithin));
+    std::this_thread::sleep_for(200ms);
+    probe.sendCloseRequest(window);
+    ASSERT_TRUE(demo.waitForExit(10s));
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_EQ(demo.standardError(), "Vandreth: effect shader.bin has no technique \"TStandard\"\n");
+}
+
+}  // namespace
+}  // namespace e2e
