@@ -26,9 +26,7 @@ std::uint64_t multiply(std::uint64_t a, std::uint64_t b) {
     return a > kHuge / b ? kHuge : a * b;
 }
 
-std::uint64_t elementsToWeight(std::uint64_t elements) {
-    return (elements + kArrayElementsPerWeight - 1) / kArrayElementsPerWeight;
-}
+std::uint64_t elementsToWeight(std::uint64_t elements) { return multiply(elements, kWeightPerArrayValue); }
 
 // ---------------------------------------------------------------- words
 
@@ -575,6 +573,14 @@ public:
             if (!take(token)) {
                 return false;
             }
+            // A block this heavy fails whatever else it holds: stop here, so
+            // that no work on a hostile block grows with the file's size.
+            scanned_ = add(scanned_, weightOf(token));
+            if (scanned_ > kMaxStageWeight) {
+                measured_ = GlslBlock();
+                measured_.topLevelWeight = kHuge;
+                return true;
+            }
         }
         finishDeclarator();
         closeFunction();
@@ -926,7 +932,7 @@ private:
         }
         std::uint64_t& target = sizeOfType_ ? typeArray_ : declaratorArray_;
         target = multiply(target, length);
-        constexpr std::uint64_t kMaxElements = kMaxStageWeight * kArrayElementsPerWeight;
+        constexpr std::uint64_t kMaxElements = kMaxStageWeight / kWeightPerArrayValue;
         std::uint64_t elements = multiply(typeElements_, multiply(typeArray_, declaratorArray_));
         if (elements > kMaxElements) {
             error_ = {token.line, "an array of more than " + std::to_string(kMaxElements) +
@@ -951,6 +957,7 @@ private:
     GlslScope& scope_;
     GlslBlock& measured_;
     Error& error_;
+    std::uint64_t scanned_ = 0;  // the weight of the tokens so far, calls not expanded
     Token previous_;
     Token beforePrevious_;
 

@@ -4,24 +4,24 @@
 // that the fuzzer reaches it through the parser.
 //
 // Why the loader looks at GLSL at all: the driver's compiler is not built
-// for hostile text. Measured with Mesa 22 (llvmpipe) on this project's
-// machines:
+// for hostile text. Measured with Mesa 22 (llvmpipe, the software driver of
+// this project's machines):
 //   - a macro doubled 39 levels deep (11 KB) grows the preprocessor by about
 //     1 GB a second;
 //   - a function doubled the same way (f1 calls f0 twice, f2 calls f1 twice,
-//     ...) does the same in the inliner, and a chain of 4 000 functions that
-//     each call the one before costs memory quadratic in the chain (Mesa
-//     inlines every call into every function);
+//     ...) does the same in the inliner, and 4 000 functions that each call
+//     the one before take memory quadratic in their number, since every call
+//     is inlined into every function;
 //   - an expression of 20 000 "+ 1.0" terms recurses about 19 000 levels and
-//     overflows an 8 MB stack; 20 000 statements that each use the one
-//     before overflow it too, once the optimiser grafts them into one tree;
-//   - a local array of 10^8 floats takes 3 s and 1.6 GB;
-//   - plain code costs about 12 us of compile and link and 800 bytes per
-//     token, and the first draw with a stage compiles it again to machine
-//     code at about 80 us per token.
-// So a block may not define macros; array sizes must be constants the loader
-// can evaluate; and every stage is weighed before it is compiled (see
-// kMaxStageWeight).
+//     overflows an 8 MB stack, and so do 6 000 statements that each use the
+//     one before, once the optimiser grafts them into one tree;
+//   - a local array of 8 192 floats read at a variable index takes 24 s and
+//     340 MB at the first draw, one of 10^8 floats 1.6 GB;
+//   - plain code costs about 0.09 ms a token (12 us to compile and link, the
+//     rest for the machine code of the first draw), but some words cost a
+//     hundred times more (see kCostlyWords in effect_glsl.cpp).
+// So a block may not define macros, array sizes must be constants the loader
+// can evaluate, and every stage is weighed before it is compiled.
 #pragma once
 
 #include <cstdint>
@@ -34,22 +34,25 @@
 
 namespace effectfile {
 
-// The weight of a stage is what the driver compiles for it: one per token of
-// the common block, the stage and the parameters' declarations, one per 16
-// array elements declared (an element costs about a fiftieth of a token in
-// memory), with every call of a function of the effect counted as the
-// weight of that function, calls included, since the compiler inlines them.
-constexpr std::uint64_t kArrayElementsPerWeight = 16;
-// One stage may weigh 4 096. The largest stage of the demo's effect weighs
-// about 800; at 4 096 tokens of plain code a stage compiles in about 50 ms
-// and its first draw takes about 0.3 s. Expressions can nest no deeper than
-// half the weight, about 2 000 levels, which the compiler's stack holds
-// many times over (see the compiler thread in d3dx_effect_gl.cpp).
+// The weight of a stage stands for what compiling it costs, in plain tokens:
+// one a token of the common block, the stage and the parameters'
+// declarations; more for costly words and matrices (effect_glsl.cpp); 16 a
+// value of an array (about 1.5 ms each); and every call of one of the
+// effect's functions weighs that function, calls included, since the
+// compiler inlines them.
+constexpr std::uint64_t kWeightPerArrayValue = 16;
+// One stage may weigh 8 192: the heaviest stage of the demo's effect weighs
+// about 2 250. Expressions then nest at most about 4 100 levels (two tokens a
+// level), which the compiler's thread has stack for (d3dx_effect_gl.cpp),
+// and no array holds more than 512 values.
 constexpr std::uint64_t kMaxStageWeight = 8192;
-// All stages of all passes together may weigh 16 384: the demo's effect
-// weighs about 4 700; at the limit loading takes about 0.2 s and the first
-// frame, drawing every pass of one technique, at most about 1.3 s more.
-constexpr std::uint64_t kMaxEffectWeight = 32768;
+// All stages of all passes together may weigh 24 576, about twice the demo's
+// effect (13 600). Measured in one run of bench/effect_load_bench, the
+// heaviest effect of each kind that the limits let through loads and draws
+// its first frame in at most 2.6 times the demo effect's time (0.5 s against
+// 0.2 s), where 64 techniques of 64 passes with a 600 KB common block took
+// 17 to 40 s before.
+constexpr std::uint64_t kMaxEffectWeight = 24576;
 
 // True for GLSL's keywords and reserved words, in every version this
 // project compiles for (3.30 core, ES 3.00) and the later desktop versions,

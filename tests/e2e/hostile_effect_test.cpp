@@ -148,7 +148,9 @@ std::vector<std::string> withFile(const std::string& folder, const std::string& 
 std::vector<HostileFile> hostileFiles() {
     std::vector<HostileFile> files;
     auto add = [&](const char* name, std::function<std::vector<std::string>(const std::string&)> make,
-                   bool unreadable = false) { files.push_back({name, std::move(make), unreadable}); };
+                   bool unreadable = false) {
+        files.push_back({name, std::move(make), unreadable});
+    };
 
     add("Missing", [](const std::string&) { return std::vector<std::string>{"shader.bin: cannot open the file"}; });
     add("Empty", [](const std::string& f) { return withFile(f, "", {"shader.bin: empty file"}); });
@@ -173,7 +175,11 @@ std::vector<HostileFile> hostileFiles() {
         return std::vector<std::string>{"shader.bin: not a regular file (a pipe)"};
     });
     add("Binary", [](const std::string& f) {
-        return withFile(f, std::string("\x7F" "ELF\x02\x01\x01\x00\x00", 9), {"shader.bin:1: binary data"});
+        return withFile(f,
+                        std::string("\x7F"
+                                    "ELF\x02\x01\x01\x00\x00",
+                                    9),
+                        {"shader.bin:1: binary data"});
     });
     add("NulBytes", [](const std::string& f) {
         return withFile(f, std::string("@effect 1\n@tech\0nique T\n", 24), {"shader.bin:2: binary data: NUL byte"});
@@ -224,8 +230,8 @@ std::vector<HostileFile> hostileFiles() {
         // 11 KB that expand to 2^39 tokens.
         std::string macros = "#define A0 x\n";
         for (int i = 1; i <= 39; ++i) {
-            macros += "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" +
-                      std::to_string(i - 1) + "\n";
+            macros +=
+                "#define A" + std::to_string(i) + " A" + std::to_string(i - 1) + " A" + std::to_string(i - 1) + "\n";
         }
         const std::string text = spoiled("layout(location = 0) out vec4 outColor;",
                                          macros + "layout(location = 0) out vec4 outColor;\nfloat A39;");
@@ -237,8 +243,8 @@ std::vector<HostileFile> hostileFiles() {
             const std::string callee = "f" + std::to_string(i - 1);
             functions += "float f" + std::to_string(i) + "(float x) { return " + callee + "(" + callee + "(x)); }\n";
         }
-        const std::string text =
-            spoiled("void main() {\n    outColor = eyePosition;", functions + "void main() {\n    outColor = vec4(f39(1.0));");
+        const std::string text = spoiled("void main() {\n    outColor = eyePosition;",
+                                         functions + "void main() {\n    outColor = vec4(f39(1.0));");
         return withFile(f, text, {"shader.bin:11:", "too much GLSL for one stage"});
     });
     add("HugeLocalArray", [](const std::string& f) {
@@ -323,16 +329,17 @@ TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory)
     ASSERT_EQ(boxes.size(), 2u) << readAll(record);
     EXPECT_EQ(boxes[0].title, kCompileCaption);
     for (const std::string& piece : pieces) {
-        EXPECT_NE(squeezed(boxes[0].text).find(squeezed(piece)), std::string::npos)
-            << "\"" << piece << "\" not in:\n"
-            << boxes[0].text;
+        EXPECT_NE(squeezed(boxes[0].text).find(squeezed(piece)), std::string::npos) << "\"" << piece << "\" not in:\n"
+                                                                                    << boxes[0].text;
     }
     EXPECT_EQ(boxes[1].title, kUntitled);
     EXPECT_EQ(boxes[1].text, kStartUpText);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFiles()),
-                         [](const ::testing::TestParamInfo<HostileFile>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<HostileFile>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // Not hostile, but what editors write: a byte order mark before "@effect".
 // The demo starts and shows its window, and nothing is said.

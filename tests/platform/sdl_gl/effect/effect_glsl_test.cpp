@@ -77,8 +77,9 @@ TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsPragmasAndExtensions) {
     expectVerdicts(std::begin(cases), std::end(cases));
 }
 
-// The driver sizes arrays as it compiles (a local array of 10^8 floats
-// takes it 1.6 GB), so the loader must know every size.
+// The driver's cost grows with every array value (8 192 floats in a local
+// array take 24 s and 340 MB at the first draw), so the loader must know
+// every size.
 TEST(EffectGlslTest, ArraySizesAreConstantsTheLoaderCanEvaluate) {
     const Verdict cases[] = {
         {"literal", "float a[4];", 0, ""},
@@ -94,8 +95,7 @@ TEST(EffectGlslTest, ArraySizesAreConstantsTheLoaderCanEvaluate) {
         {"too many values", "float a[100000000];", 9, "larger than the loader allows"},
         {"too many in two dimensions", "float a[4096][4096];", 9, "larger than the loader allows"},
         {"too many in a matrix array", "mat4 a[10000];", 9, "larger than the loader allows"},
-        {"too many through a structure", "struct S { float a[4096]; };\nS s[4096];", 10,
-         "larger than the loader allows"},
+        {"too many through a structure", "struct S { float a[64]; };\nS s[64];", 10, "larger than the loader allows"},
         {"a constant shadowed in a block does not leak out",
          "const int N = 100000000;\nvoid f() { const int N = 1; }\nfloat a[N];", 11, "larger than the loader allows"},
     };
