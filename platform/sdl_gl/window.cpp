@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl_gl/cp932_text.h"
+#include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
@@ -14,6 +15,9 @@ namespace {
 
 enum class VideoState { NotStarted, Ready, Failed };
 VideoState g_video = VideoState::NotStarted;
+
+// Long enough for a busy X server to take the connections queued before ours.
+constexpr Uint32 kVideoRetryPauseMs = 250;
 
 // Every window record ever made (see HWND__), and the live ones in creation order.
 std::vector<std::unique_ptr<HWND__>>& records() {
@@ -81,6 +85,17 @@ bool isUsableDriver(const char* driver) {
     return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
+// Starts SDL's video, a second time after a short pause if the first
+// fails: a busy X server turns new connections away for a moment.
+bool startSdlVideo() {
+    endProgramWhenTheDisplayIsLost();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        return true;
+    }
+    SDL_Delay(kVideoRetryPauseMs);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
 }  // namespace
 
 bool displayNamed() {
@@ -96,9 +111,11 @@ bool displayNamed() {
 bool ensureVideo() {
     if (g_video == VideoState::NotStarted) {
         g_video = VideoState::Failed;
-        if (displayNamed() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        if (displayNamed() && startSdlVideo()) {
             if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
                 g_video = VideoState::Ready;
+                // SDL's connection is open now: a loss of it ends the program too.
+                endProgramWhenTheDisplayIsLost();
                 // Keys arrive as key messages only; no input method is wanted.
                 SDL_StopTextInput();
             } else {
