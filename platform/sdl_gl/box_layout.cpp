@@ -31,18 +31,21 @@ struct Line {
     }
     std::string text() const {
         std::string joined;
-        for (std::string_view point : points) joined.append(point);
+        for (std::string_view point : points)
+            joined.append(point);
         return joined;
     }
     // Moves everything after position `at` into a new line; drops position
     // `at` itself when dropAt (the space a line breaks at).
     Line splitAt(std::size_t at, bool dropAt) {
         Line rest;
-        for (std::size_t i = dropAt ? at + 1 : at; i < points.size(); ++i) rest.add(points[i], widths[i]);
+        for (std::size_t i = dropAt ? at + 1 : at; i < points.size(); ++i)
+            rest.add(points[i], widths[i]);
         points.resize(at);
         widths.resize(at);
         width = 0;
-        for (int w : widths) width += w;
+        for (int w : widths)
+            width += w;
         return rest;
     }
 };
@@ -73,7 +76,9 @@ BoxLines layOutBoxText(std::string_view utf8, int maxWidth, std::size_t maxLines
     BoxLines result;
     std::vector<Line> lines(1);
     // One line more than is kept tells that text was left out; filling stops there.
-    auto full = [&] { return lines.size() > maxLines; };
+    auto full = [&] {
+        return lines.size() > maxLines;
+    };
 
     std::size_t i = 0;
     while (i < utf8.size() && !full()) {
@@ -99,7 +104,8 @@ BoxLines layOutBoxText(std::string_view utf8, int maxWidth, std::size_t maxLines
         }
         // Break at the line's last space, if it has one past its start.
         std::size_t space = line.points.size();
-        while (space > 0 && line.points[space - 1] != " ") --space;
+        while (space > 0 && line.points[space - 1] != " ")
+            --space;
         Line rest = space > 1 ? line.splitAt(space - 1, true) : Line{};
         rest.add(point, pointWidth);
         lines.push_back(std::move(rest));
@@ -108,23 +114,27 @@ BoxLines layOutBoxText(std::string_view utf8, int maxWidth, std::size_t maxLines
             Line& last = lines.back();
             std::size_t fit = 0;
             int used = 0;
-            while (fit < last.points.size() && used + last.widths[fit] <= maxWidth) used += last.widths[fit++];
+            while (fit < last.points.size() && used + last.widths[fit] <= maxWidth)
+                used += last.widths[fit++];
             lines.push_back(last.splitAt(std::max<std::size_t>(fit, 1), false));
         }
     }
 
     // Blank lines at the end show nothing; text still unread may.
     const bool textLeft = utf8.find_first_not_of(" \t\r\n", i) != std::string_view::npos;
-    while (lines.size() > 1 && lines.back().points.empty()) lines.pop_back();
+    while (lines.size() > 1 && lines.back().points.empty())
+        lines.pop_back();
     result.shortened = textLeft || lines.size() > maxLines;
     if (lines.size() > maxLines) lines.resize(maxLines);
     if (result.shortened) {
         Line& last = lines.back();
         const int ellipsisWidth = width(kEllipsis);
-        while (!last.points.empty() && last.width + ellipsisWidth > maxWidth) last.splitAt(last.points.size() - 1, false);
+        while (!last.points.empty() && last.width + ellipsisWidth > maxWidth)
+            last.splitAt(last.points.size() - 1, false);
         last.add(kEllipsis, ellipsisWidth);
     }
-    for (const Line& line : lines) result.lines.push_back(line.text());
+    for (const Line& line : lines)
+        result.lines.push_back(line.text());
     return result;
 }
 

@@ -27,8 +27,8 @@ constexpr int kMaxTextWidth = 560;  // longer lines wrap
 constexpr int kMinTextWidth = 200;
 constexpr int kButtonWidth = 88;
 constexpr int kButtonHeight = 26;
-constexpr int kBandHeight = 48;     // the strip along the bottom that holds the button
-constexpr int kScreenMargin = 32;   // left free around a box as large as the screen allows
+constexpr int kBandHeight = 48;    // the strip along the bottom that holds the button
+constexpr int kScreenMargin = 32;  // left free around a box as large as the screen allows
 constexpr std::size_t kMaxLines = 30;
 
 constexpr char kWholeTextNote[] = "(The whole message is on standard error.)";
@@ -43,7 +43,9 @@ constexpr unsigned kColours[ColourCount] = {0xFFFFFF, 0xF0F0F0, 0x000000, 0xE1E1
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
 FcChar32 decode(std::string_view point) {
-    const auto byte = [&](std::size_t i) { return static_cast<FcChar32>(static_cast<unsigned char>(point[i])); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<FcChar32>(static_cast<unsigned char>(point[i]));
+    };
     switch (point.size()) {
     case 2:
         return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
@@ -170,8 +172,7 @@ private:
         }
         for (std::size_t i = 0; chosen == nullptr && i < tried_.size(); ++i) {
             FcCharSet* characters = nullptr;
-            if (!tried_[i] &&
-                FcPatternGetCharSet(candidates_->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
+            if (!tried_[i] && FcPatternGetCharSet(candidates_->fonts[i], FC_CHARSET, 0, &characters) == FcResultMatch &&
                 FcCharSetHasChar(characters, character)) {
                 chosen = openCandidate(i);
             }
@@ -236,8 +237,15 @@ public:
         if (draw_ != nullptr) {
             XftDrawDestroy(draw_);
         }
+        if (picture_ != 0) {
+            XFreePixmap(display_, picture_);
+        }
+        if (copy_ != nullptr) {
+            XFreeGC(display_, copy_);
+        }
         for (int i = 0; i < colourCount_; ++i) {
-            XftColorFree(display_, DefaultVisual(display_, screenNumber_), DefaultColormap(display_, screenNumber_), &colours_[i]);
+            XftColorFree(display_, DefaultVisual(display_, screenNumber_), DefaultColormap(display_, screenNumber_),
+                         &colours_[i]);
         }
         fonts_.reset();
         if (window_ != 0) {
@@ -363,7 +371,13 @@ private:
         deleteWindow_ = atom(display_, "WM_DELETE_WINDOW");
         XSetWMProtocols(display_, window_, &deleteWindow_, 1);
 
-        draw_ = XftDrawCreate(display_, window_, visual, colormap);
+        // The box is drawn into a picture of its own and copied to the window
+        // whole, so the window never shows half a box.
+        picture_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
+                                 static_cast<unsigned>(DefaultDepth(display_, screenNumber_)));
+        copy_ = XCreateGC(display_, window_, 0, nullptr);
+        draw_ = XftDrawCreate(display_, picture_, visual, colormap);
+        paint();
         XMapRaised(display_, window_);
         XFlush(display_);
     }
@@ -372,6 +386,12 @@ private:
     int buttonY() const { return height_ - kBandHeight + (kBandHeight - kButtonHeight) / 2; }
     bool onButton(int x, int y) const {
         return x >= buttonX() && x < buttonX() + kButtonWidth && y >= buttonY() && y < buttonY() + kButtonHeight;
+    }
+
+    void show() {
+        XCopyArea(display_, picture_, window_, copy_, 0, 0, static_cast<unsigned>(width_),
+                  static_cast<unsigned>(height_), 0, 0);
+        XFlush(display_);
     }
 
     void paint() {
@@ -391,7 +411,6 @@ private:
         const int labelX = buttonX() + (kButtonWidth - fonts_->width(label)) / 2;
         const int labelBaseline = buttonY() + (kButtonHeight + fonts_->ascent() - fonts_->descent()) / 2;
         fonts_->draw(draw_, &colours_[Text], labelX, labelBaseline, label);
-        XFlush(display_);
     }
 
     // True once the event answers the box.
@@ -399,7 +418,7 @@ private:
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0) {
-                paint();
+                show();
             }
             return false;
         case MapNotify:
@@ -416,12 +435,14 @@ private:
             if (event.xbutton.button == Button1 && onButton(event.xbutton.x, event.xbutton.y)) {
                 pressed_ = true;
                 paint();
+                show();
             }
             return false;
         case ButtonRelease:
             if (event.xbutton.button == Button1 && pressed_) {
                 pressed_ = false;
                 paint();
+                show();
                 return onButton(event.xbutton.x, event.xbutton.y);
             }
             return false;
@@ -438,6 +459,8 @@ private:
     Window window_ = 0;
     BoxRect screenRect_;
     std::unique_ptr<Fonts> fonts_;
+    Pixmap picture_ = 0;
+    GC copy_ = nullptr;
     XftDraw* draw_ = nullptr;
     XftColor colours_[ColourCount] = {};
     int colourCount_ = 0;

@@ -36,10 +36,10 @@ struct Stroke {
 
 struct InputCase {
     const char* name;
-    bool closeBox;                        // the close box is clicked first
-    std::vector<Stroke> strokes;          // then these keys, all queued together
-    std::vector<std::string> procedure;   // what the window procedure receives, in order
-    bool ends;                            // whether the loop reads WM_QUIT
+    bool closeBox;                       // the close box is clicked first
+    std::vector<Stroke> strokes;         // then these keys, all queued together
+    std::vector<std::string> procedure;  // what the window procedure receives, in order
+    bool ends;                           // whether the loop reads WM_QUIT
 };
 
 void PrintTo(const InputCase& c, std::ostream* os) { *os << c.name; }

@@ -70,11 +70,10 @@ TEST_F(Window, ClassStaysRegisteredWhileItHasWindows) {
 }
 
 TEST_F(Window, UnknownClassGivesNoWindow) {
-    EXPECT_EQ(CreateWindowExA(0, "noSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
-    EXPECT_EQ(CreateWindowExA(0, nullptr, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr,
-                              nullptr),
+    EXPECT_EQ(
+        CreateWindowExA(0, "noSuchClass", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
+    EXPECT_EQ(CreateWindowExA(0, nullptr, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
               nullptr);
 }
 
