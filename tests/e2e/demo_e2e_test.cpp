@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/demo_process.h"
+#include "tests/e2e/demo_watch.h"
 #include "tests/e2e/frame_analysis.h"
 #include "tests/e2e/x11_probe.h"
 
@@ -44,45 +45,11 @@ protected:
         return demo;
     }
 
-    // The demo's window once it is viewable; 0 when it is not within the
-    // time. Only this process's window counts, not one a previous run left.
-    xprobe::XWindow waitForVisibleWindow(DemoProcess& demo, std::chrono::milliseconds timeout) {
-        xprobe::XWindow found = 0;
-        xprobe::pollUntil(
-            [&] {
-                for (xprobe::XWindow window : probe_.windowsTitled(kTitle)) {
-                    if (probe_.processId(window) == demo.pid() && probe_.state(window).viewable) {
-                        found = window;
-                        return true;
-                    }
-                }
-                return !demo.running();
-            },
-            timeout);
-        return found;
+    xprobe::XWindow waitForVisibleWindow(DemoProcess& demo, std::chrono::milliseconds limit) {
+        return waitForDemoWindow(probe_, demo, limit);
     }
 
-    // The first capture that shows a drawn frame (not the empty window).
-    xprobe::Image firstDrawnFrame(xprobe::XWindow window) {
-        xprobe::Image image;
-        xprobe::pollUntil(
-            [&] {
-                image = probe_.capture(window);
-                if (image.rgb.empty()) {
-                    return false;
-                }
-                int coloured = 0;
-                for (int y = 0; y < image.height; y += 4) {
-                    for (int x = 0; x < image.width; x += 4) {
-                        const auto pixel = image.at(x, y);
-                        coloured += std::abs(pixel.r - pixel.g) + std::abs(pixel.g - pixel.b) > 40;
-                    }
-                }
-                return coloured > 100;  // spheres and lights are on it
-            },
-            20s);
-        return image;
-    }
+    xprobe::Image firstDrawnFrame(xprobe::XWindow window) { return waitForDrawnFrame(probe_, window, 20s); }
 
     xprobe::Probe probe_;
 };
@@ -221,8 +188,19 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
             }
         }
         probe_.sendKey(box, "Return");
-        // The box goes away before anything else happens.
-        EXPECT_TRUE(xprobe::pollUntil([&] { return !probe_.state(box).viewable; }, 10s));
+        // The box goes away before anything else happens. Its window id may
+        // be the next box's too (a new connection can reuse its ids), so the
+        // box is told by its title.
+        EXPECT_TRUE(xprobe::pollUntil(
+            [&] {
+                for (xprobe::XWindow candidate : probe_.windowsTitled(title)) {
+                    if (probe_.state(candidate).viewable) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            10s));
     }
 
     EXPECT_TRUE(demo->waitForExit(10s));

@@ -37,6 +37,8 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
     if (!options.withDisplay) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+    } else if (!options.display.empty()) {
+        setenv("DISPLAY", options.display.c_str(), 1);
     }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -57,9 +59,16 @@ bool DemoProcess::running() {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return false;
     }
     return true;
+}
+
+void DemoProcess::signal(int number) {
+    if (running()) {
+        kill(pid_, number);
+    }
 }
 
 bool DemoProcess::waitForExit(std::chrono::milliseconds timeout) {

@@ -14,6 +14,7 @@ public:
     struct Options {
         std::string workingDirectory;
         bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
+        std::string display;      // the X display to use instead of $DISPLAY (":N")
     };
 
     // Starts the binary; started() is false when it could not be.
@@ -27,16 +28,20 @@ public:
     pid_t pid() const { return pid_; }
     // True while the child has not ended (reaps it when it has).
     bool running();
+    // Sends a signal to the child.
+    void signal(int number);
     // Waits up to timeout for the end; true when it ended. exitCode() is then
-    // its exit status, or -1 when a signal ended it.
+    // its exit status, or -1 when a signal ended it (termSignal() tells which).
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return exitCode_; }
+    int termSignal() const { return termSignal_; }
     std::string standardError() const;
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    int termSignal_ = 0;
     std::string stderrPath_;
 };
 

@@ -70,6 +70,10 @@ bool Image::savePpm(const std::string& path) const {
 
 Probe::Probe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
 
+Probe::Probe(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+    XSetErrorHandler(ignoreErrors);
+}
+
 Probe::~Probe() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);

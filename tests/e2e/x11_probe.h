@@ -42,8 +42,10 @@ struct Image {
 
 class Probe {
 public:
-    // Connects to $DISPLAY; connected() is false when that fails.
+    // Connects to $DISPLAY, or to the display named; connected() is false
+    // when that fails.
     Probe();
+    explicit Probe(const std::string& displayName);
     ~Probe();
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;

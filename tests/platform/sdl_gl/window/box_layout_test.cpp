@@ -42,16 +42,19 @@ TEST_P(Layout, LinesAreAsExpected) {
 INSTANTIATE_TEST_SUITE_P(
     Texts, Layout,
     ::testing::Values(
-        LayoutCase{"ShortLine", "Render", 20, 5, {"Render"}, false},
-        LayoutCase{"Empty", "", 20, 5, {""}, false},
+        LayoutCase{"ShortLine", "Render", 20, 5, {"Render"}, false}, LayoutCase{"Empty", "", 20, 5, {""}, false},
         LayoutCase{"NewLinesAndCarriageReturns", "one\r\ntwo\n\nfour", 20, 5, {"one", "two", "", "four"}, false},
         LayoutCase{"TrailingNewLinesShowNothing", "one\n\n\n", 20, 2, {"one"}, false},
         LayoutCase{"WrapsAtTheLastSpaceThatFits", "aaa bbb ccc ddd", 8, 5, {"aaa bbb", "ccc ddd"}, false},
         LayoutCase{"SpaceAtTheBreakGoes", "aaaa bbbb", 4, 5, {"aaaa", "bbbb"}, false},
         LayoutCase{"TabIsASpace", "aaa\tbbb", 20, 5, {"aaa bbb"}, false},
         // Japanese has no spaces: lines break between characters.
-        LayoutCase{"JapaneseBreaksAnywhere", u8"シェーダーコンパイルエラー", 5, 5,
-                   {u8"シェーダー", u8"コンパイル", u8"エラー"}, false},
+        LayoutCase{"JapaneseBreaksAnywhere",
+                   u8"シェーダーコンパイルエラー",
+                   5,
+                   5,
+                   {u8"シェーダー", u8"コンパイル", u8"エラー"},
+                   false},
         LayoutCase{"WordLongerThanALineIsCut", "x abcdefghij", 4, 5, {"x", "abcd", "efgh", "ij"}, false},
         LayoutCase{"TooManyLinesEndInAnEllipsis", "1\n2\n3\n4\n5", 20, 3, {"1", "2", u8"3…"}, true},
         LayoutCase{"EllipsisTakesTheLastCharacterOfAFullLine", "abcd\nefgh\nijkl", 4, 2, {"abcd", u8"efg…"}, true},
@@ -64,7 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutOfLongTexts, StaysWithinTheBoxAndTellsItWasShortened) {
     std::string oneLine(10 * 1024, 'x');
     std::string manyLines;
-    for (int i = 0; i < 2000; ++i) manyLines += "shader.bin:" + std::to_string(i) + ": error: something\n";
+    for (int i = 0; i < 2000; ++i)
+        manyLines += "shader.bin:" + std::to_string(i) + ": error: something\n";
     int measured = 0;
     for (const std::string& text : {oneLine, manyLines}) {
         measured = 0;
@@ -84,7 +88,9 @@ TEST(LayoutOfLongTexts, StaysWithinTheBoxAndTellsItWasShortened) {
 
 TEST(CodePoints, SplitsUtf8AndKeepsStrayBytesAlone) {
     EXPECT_THAT(codePoints(u8"aé日\U0001F600"), ElementsAre("a", u8"é", u8"日", u8"\U0001F600"));
-    EXPECT_THAT(codePoints("a\xFF" "b\xE3\x81"), ElementsAre("a", "\xFF", "b", "\xE3", "\x81"));
+    EXPECT_THAT(codePoints("a\xFF"
+                           "b\xE3\x81"),
+                ElementsAre("a", "\xFF", "b", "\xE3", "\x81"));
 }
 
 struct PlaceCase {

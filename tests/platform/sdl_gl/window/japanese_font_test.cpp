@@ -14,10 +14,14 @@ namespace {
 
 // Every Japanese text the system shows: captions and box texts (UTF-8).
 constexpr const char* kSystemTexts[] = {
-    u8"ウィンドウクラスの登録に失敗.",     u8"ウィンドウの作成に失敗.",
-    u8"Render初期化エラー",                u8"Direct3Dの初期化に失敗しました.",
-    u8"Direct3Dデバイスを初期化できませんでした.", u8"エラー",
-    u8"シェーダーコンパイルエラー",        u8"頂点宣言の作成に失敗しました.",
+    u8"ウィンドウクラスの登録に失敗.",
+    u8"ウィンドウの作成に失敗.",
+    u8"Render初期化エラー",
+    u8"Direct3Dの初期化に失敗しました.",
+    u8"Direct3Dデバイスを初期化できませんでした.",
+    u8"エラー",
+    u8"シェーダーコンパイルエラー",
+    u8"頂点宣言の作成に失敗しました.",
     u8"浮動小数点バッファの作成に失敗しました.",
 };
 
@@ -44,7 +48,8 @@ std::string output(const char* command) {
 
 TEST(JapaneseFont, FontconfigListsOneForJapanese) {
     const std::string fonts = output("fc-list :lang=ja family");
-    EXPECT_FALSE(fonts.empty()) << "no font with Japanese glyphs: scripts/install_deps.sh installs fonts-ipafont-gothic";
+    EXPECT_FALSE(fonts.empty())
+        << "no font with Japanese glyphs: scripts/install_deps.sh installs fonts-ipafont-gothic";
     std::printf("fonts for Japanese:\n%s", fonts.c_str());
 }
 
