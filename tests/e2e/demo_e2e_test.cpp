@@ -40,6 +40,7 @@ protected:
         DemoProcess::Options options;
         options.workingDirectory = folder;
         options.withDisplay = withDisplay;
+        options.frameCounter = VANDRETH_FRAME_COUNTER;
         auto demo = std::make_unique<DemoProcess>(kBinary, options);
         EXPECT_TRUE(demo->started());
         return demo;
@@ -49,7 +50,7 @@ protected:
         return waitForDemoWindow(probe_, demo, limit);
     }
 
-    xprobe::Image firstDrawnFrame(xprobe::XWindow window) { return waitForDrawnFrame(probe_, window, 20s); }
+    xprobe::Image firstDrawnFrame(xprobe::XWindow window) { return waitForDrawnFrame(probe_, window, kHangLimit); }
 
     xprobe::Probe probe_;
 };
@@ -63,7 +64,7 @@ class DemoCloseTest : public DemoTest, public ::testing::WithParamInterface<Clos
 TEST_P(DemoCloseTest, WindowAppearsAndClosingEndsTheProcessWithZero) {
     const auto startTime = Clock::now();
     auto demo = start(true);
-    const xprobe::XWindow window = waitForVisibleWindow(*demo, 30s);
+    const xprobe::XWindow window = waitForVisibleWindow(*demo, kHangLimit);
     ASSERT_NE(window, 0u) << "no visible window titled Vandreth; stderr: " << demo->standardError();
     std::cout << "[ measured ] window visible " << millisecondsSince(startTime) << " ms after start\n";
 
@@ -82,7 +83,7 @@ TEST_P(DemoCloseTest, WindowAppearsAndClosingEndsTheProcessWithZero) {
     } else {
         probe_.sendCloseRequest(window);
     }
-    ASSERT_TRUE(demo->waitForExit(10s)) << "still running after the close";
+    ASSERT_TRUE(demo->waitForExit(kHangLimit)) << "still running after the close";
     std::cout << "[ measured ] process ended " << millisecondsSince(closeTime) << " ms after the close\n";
     EXPECT_EQ(demo->exitCode(), 0);
     EXPECT_EQ(demo->standardError(), "");
@@ -98,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DemoCloseTest, ::testing::Values(CloseBy::AltF4, 
 // lights spread, coloured light falls on the walls.
 TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     auto demo = start(true);
-    const xprobe::XWindow window = waitForVisibleWindow(*demo, 30s);
+    const xprobe::XWindow window = waitForVisibleWindow(*demo, kHangLimit);
     ASSERT_NE(window, 0u) << demo->standardError();
     const auto shownTime = Clock::now();
 
@@ -128,17 +129,16 @@ TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     xprobe::Image later;
     int lit = 0;
     int laterFrame = 0;
-    const bool wallsLit = xprobe::pollUntil(
-        [&] {
-            later = probe_.capture(window);
-            if (later.rgb.empty()) {
-                return false;
-            }
-            laterFrame = matchFrame(later, 6000).frame;
-            lit = litWallPixels(later, laterFrame);
-            return lit >= 40;
-        },
-        60s);
+    // However slowly this machine draws: only a demo that stops drawing fails.
+    const bool wallsLit = waitWhileDrawing(*demo, [&] {
+        later = probe_.capture(window);
+        if (later.rgb.empty()) {
+            return false;
+        }
+        laterFrame = matchFrame(later, 6000).frame;
+        lit = litWallPixels(later, laterFrame);
+        return lit >= 40;
+    });
     later.savePpm("later_frame.ppm");
     std::cout << "[ measured ] lit wall pixels " << lit << " on a frame near " << laterFrame << ", "
               << millisecondsSince(shownTime) << " ms after the window showed\n";
@@ -146,7 +146,7 @@ TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     EXPECT_LT(litWallPixels(early, match.frame), lit);
 
     probe_.sendCloseRequest(window);
-    ASSERT_TRUE(demo->waitForExit(10s));
+    ASSERT_TRUE(demo->waitForExit(kHangLimit));
     EXPECT_EQ(demo->exitCode(), 0);
 }
 
@@ -177,7 +177,7 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
                 }
                 return !demo->running();
             },
-            30s);
+            kHangLimit);
         ASSERT_TRUE(found && box != 0) << "no box titled " << title << "; stderr: " << demo->standardError();
         // No other box is up meanwhile: they come one at a time.
         for (const std::string& other : expectedTitles) {
@@ -200,10 +200,10 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
                 }
                 return true;
             },
-            10s));
+            kHangLimit));
     }
 
-    EXPECT_TRUE(demo->waitForExit(10s));
+    EXPECT_TRUE(demo->waitForExit(kHangLimit));
     windowShown();
     EXPECT_FALSE(windowEverShown);
     EXPECT_EQ(demo->exitCode(), 0);
@@ -214,7 +214,7 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
 // ends with 0 at once.
 TEST_F(DemoTest, WithoutADisplayTheTextGoesToStandardError) {
     auto demo = start(true, false);
-    ASSERT_TRUE(demo->waitForExit(10s));
+    ASSERT_TRUE(demo->waitForExit(kHangLimit));
     EXPECT_EQ(demo->exitCode(), 0);
     EXPECT_EQ(demo->standardError(), u8"Vandreth: Error: ウィンドウの作成に失敗.\n");
 }

@@ -24,11 +24,6 @@ using namespace std::chrono_literals;
 const std::string kBinary = VANDRETH_BINARY;
 const std::string kEffect = VANDRETH_EFFECT_FILE;
 
-// Bounds that only stop a test whose demo hangs: start-up with Mesa's
-// software renderer takes a second or two, an ending a few milliseconds.
-constexpr auto kStartUp = 60s;
-constexpr auto kEnding = 20s;
-
 constexpr char kDisplayLost[] = "Vandreth: the connection to the X display was lost; ending\n";
 // What the start-up failure's boxes say, when they go to standard error.
 constexpr char kBoxesAsText[] =
@@ -52,17 +47,17 @@ std::unique_ptr<DemoProcess> startAndReach(Moment moment, const xprobe::Probe& p
     auto demo = std::make_unique<DemoProcess>(kBinary, options);
     EXPECT_TRUE(demo->started());
     if (moment == Moment::Drawing) {
-        const xprobe::XWindow window = waitForDemoWindow(probe, *demo, kStartUp);
+        const xprobe::XWindow window = waitForDemoWindow(probe, *demo, kHangLimit);
         EXPECT_NE(window, 0u) << "no window; stderr: " << demo->standardError();
-        EXPECT_FALSE(waitForDrawnFrame(probe, window, kStartUp).rgb.empty()) << "nothing drawn";
+        EXPECT_FALSE(waitForDrawnFrame(probe, window, kHangLimit).rgb.empty()) << "nothing drawn";
     } else {
-        EXPECT_NE(waitForDemoBox(probe, *demo, kStartUp), 0u) << "no box; stderr: " << demo->standardError();
+        EXPECT_NE(waitForDemoBox(probe, *demo, kHangLimit), 0u) << "no box; stderr: " << demo->standardError();
     }
     return demo;
 }
 
 void expectCleanEnd(DemoProcess& demo) {
-    ASSERT_TRUE(demo.waitForExit(kEnding)) << "still running";
+    ASSERT_TRUE(demo.waitForExit(kHangLimit)) << "still running";
     EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
     EXPECT_EQ(demo.exitCode(), 0);
 }
@@ -138,8 +133,8 @@ TEST_F(Boxes, NoBoxOutlivesAKilledDemo) {
     auto demo = startAndReach(Moment::BoxUp, probe_, "");
     ASSERT_FALSE(HasFailure());
     demo->signal(SIGKILL);
-    ASSERT_TRUE(demo->waitForExit(kEnding));
-    EXPECT_TRUE(xprobe::pollUntil([&] { return probe_.dialogsOf(demo->pid()).empty(); }, kEnding))
+    ASSERT_TRUE(demo->waitForExit(kHangLimit));
+    EXPECT_TRUE(xprobe::pollUntil([&] { return probe_.dialogsOf(demo->pid()).empty(); }, kHangLimit))
         << "a box outlived the demo";
 }
 

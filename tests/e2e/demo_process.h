@@ -15,6 +15,9 @@ public:
         std::string workingDirectory;
         bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
         std::string display;      // the X display to use instead of $DISPLAY (":N")
+        // The frame counter (frame_counter_preload.cpp) to preload, so that
+        // framesPresented() can tell how far the demo has drawn; "" for none.
+        std::string frameCounter;
     };
 
     // Starts the binary; started() is false when it could not be.
@@ -34,6 +37,8 @@ public:
     // its exit status, or -1 when a signal ended it (termSignal() tells which).
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return exitCode_; }
+    // Frames presented so far (with a frame counter; else 0).
+    unsigned long framesPresented() const;
     int termSignal() const { return termSignal_; }
     std::string standardError() const;
 
@@ -43,6 +48,7 @@ private:
     int exitCode_ = -1;
     int termSignal_ = 0;
     std::string stderrPath_;
+    std::string framesPath_;
 };
 
 // A new empty folder under the current directory, named after the test.

@@ -1,6 +1,7 @@
 #include "tests/e2e/demo_watch.h"
 
 #include <cstdlib>
+#include <thread>
 
 namespace e2e {
 
@@ -52,6 +53,27 @@ xprobe::XWindow waitForDemoBox(const xprobe::Probe& probe, DemoProcess& demo, st
         },
         limit);
     return found;
+}
+
+bool waitWhileDrawing(DemoProcess& demo, const std::function<bool()>& done) {
+    unsigned long frames = demo.framesPresented();
+    auto lastProgress = std::chrono::steady_clock::now();
+    for (;;) {
+        if (done()) {
+            return true;
+        }
+        if (!demo.running()) {
+            return false;
+        }
+        const unsigned long now = demo.framesPresented();
+        if (now != frames) {
+            frames = now;
+            lastProgress = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - lastProgress > kStallLimit) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 }  // namespace e2e
