@@ -85,42 +85,52 @@ bool isUsableDriver(const char* driver) {
     return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
-// Starts SDL's video, a second time after a short pause if the first
-// fails: a busy X server turns new connections away for a moment.
+// Starts SDL's video on a driver that shows windows.
+bool startSdlVideoOnce() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
+        return true;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+}
+
+bool named(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// A second time after a short pause if the first fails: a busy X server
+// turns new connections away for a moment.
 bool startSdlVideo() {
     endProgramWhenTheDisplayIsLost();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+    // With an X display named and no Wayland one, windows can only go to X:
+    // other drivers are not tried (failing, they print complaints of their own).
+    if (!named("SDL_VIDEODRIVER") && named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (startSdlVideoOnce()) {
         return true;
     }
     SDL_Delay(kVideoRetryPauseMs);
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return startSdlVideoOnce();
 }
 
 }  // namespace
 
-bool displayNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = SDL_getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return true;
-        }
-    }
-    return false;
-}
+bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
 
 bool ensureVideo() {
     if (g_video == VideoState::NotStarted) {
         g_video = VideoState::Failed;
         if (displayNamed() && startSdlVideo()) {
-            if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
-                g_video = VideoState::Ready;
-                // SDL's connection is open now: a loss of it ends the program too.
-                endProgramWhenTheDisplayIsLost();
-                // Keys arrive as key messages only; no input method is wanted.
-                SDL_StopTextInput();
-            } else {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            }
+            g_video = VideoState::Ready;
+            // SDL's connection is open now: a loss of it ends the program too.
+            endProgramWhenTheDisplayIsLost();
+            // Keys arrive as key messages only; no input method is wanted.
+            SDL_StopTextInput();
         }
     }
     return g_video == VideoState::Ready;
