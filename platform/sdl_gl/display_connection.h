@@ -10,6 +10,8 @@
 // would then call into GL and abort. Instead, once any connection of the
 // process breaks, the program writes one line on standard error and ends at
 // once with exit code 0, running nothing else: no GL call follows.
+// (The process entry ignores SIGPIPE, so that a write to the dead connection
+// cannot end the process by a signal first.)
 #pragma once
 
 struct _XDisplay;

@@ -80,7 +80,8 @@ BusyDisplay::BusyDisplay(const std::string& realDisplay)
         const std::string path = "/tmp/.X11-unix/X" + std::to_string(number);
         const int listener = unixSocket();
         const sockaddr_un address = addressOf(path);
-        if (written && listener >= 0 && bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+        if (written && listener >= 0 &&
+            bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
             listen(listener, 8) == 0) {
             listener_ = listener;
             lockPath_ = lock;

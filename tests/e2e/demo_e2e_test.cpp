@@ -210,6 +210,19 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
     EXPECT_EQ(demo->standardError(), "");
 }
 
+// Nobody reads standard error any more: writing the box's text there fails,
+// and the process still ends with 0 (not by SIGPIPE).
+TEST_F(DemoTest, WithoutADisplayAndNobodyReadingStandardErrorTheExitCodeIsStillZero) {
+    DemoProcess::Options options;
+    options.workingDirectory = makeFolder("NobodyReadingStandardError");
+    options.withDisplay = false;
+    options.standardErrorUnread = true;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.waitForExit(kHangLimit));
+    EXPECT_EQ(demo.termSignal(), 0);
+    EXPECT_EQ(demo.exitCode(), 0);
+}
+
 // With no display the failure's text goes to standard error and the process
 // ends with 0 at once.
 TEST_F(DemoTest, WithoutADisplayTheTextGoesToStandardError) {

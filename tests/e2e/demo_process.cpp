@@ -43,6 +43,11 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
         _exit(126);
     }
     dup2(errorFile, STDERR_FILENO);
+    int unread[2];
+    if (options.standardErrorUnread && pipe(unread) == 0) {
+        close(unread[0]);
+        dup2(unread[1], STDERR_FILENO);
+    }
     dup2(nullFile, STDIN_FILENO);
     if (!options.withDisplay) {
         unsetenv("DISPLAY");

@@ -18,6 +18,9 @@ public:
         // The frame counter (frame_counter_preload.cpp) to preload, so that
         // framesPresented() can tell how far the demo has drawn; "" for none.
         std::string frameCounter;
+        // Standard error a pipe that nobody reads any more (its reader has
+        // gone), instead of the file standardError() reads.
+        bool standardErrorUnread = false;
     };
 
     // Starts the binary; started() is false when it could not be.
