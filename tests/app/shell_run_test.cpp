@@ -86,7 +86,10 @@ TEST_P(NormalRun, StartsHiddenDrawsOneFramePerEmptyQueueAndShutsDownCleanly) {
         nothingLeftAtExit);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesBeforeClose, NormalRun, ::testing::Values(0u, 1u, 3u));
+INSTANTIATE_TEST_SUITE_P(FramesBeforeClose, NormalRun, ::testing::Values(0u, 1u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned>& param) {
+                             return "ClosedAfter" + std::to_string(param.param) + "Frames";
+                         });
 
 // A device that fails to come up once: the very same call, with the same
 // record, is made again, and start-up goes on without a box.
@@ -124,7 +127,17 @@ TEST_P(DeviceRetry, SecondAttemptSucceedsWithoutABox) {
 }
 
 // A positive result is a failure as much as a negative one.
-INSTANTIATE_TEST_SUITE_P(FirstResult, DeviceRetry, ::testing::Values(E_FAIL, D3DERR_NOTAVAILABLE, HRESULT{1}));
+INSTANTIATE_TEST_SUITE_P(FirstResult, DeviceRetry, ::testing::Values(E_FAIL, D3DERR_NOTAVAILABLE, HRESULT{1}),
+                         [](const ::testing::TestParamInfo<HRESULT>& param) {
+                             switch (param.param) {
+                             case E_FAIL:
+                                 return std::string("E_FAIL");
+                             case D3DERR_NOTAVAILABLE:
+                                 return std::string("D3DERR_NOTAVAILABLE");
+                             default:
+                                 return "Positive" + std::to_string(param.param);
+                             }
+                         });
 
 struct CloseCase {
     const char* name;
