@@ -10,7 +10,9 @@
 
 void drawLightingPassAlone(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, std::optional<DWORD> depthFunction) {
     IDirect3DDevice9* device = g_render.device;
-    // The camera of the frame just drawn, without turning the scene further.
+    // A scene of its own: the device draws only between BeginScene and
+    // EndScene. The camera is the frame's just drawn, not turned further.
+    device->BeginScene();
     beginEffectWithCamera(effect);
     enterLightingPhase(device, effect, floatBuffer);
     if (depthFunction) {
@@ -29,6 +31,7 @@ void drawLightingPassAlone(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, 
     // frame's last pass leaves, as every pass the frame begins sets its own.
     setRenderStates(device, kLineStates);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+    device->EndScene();
 }
 
 PassTime timeLightingPass(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer) {

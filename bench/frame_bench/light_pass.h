@@ -10,8 +10,8 @@
 #include "bench/frame_bench/clocks.h"
 #include "platform/api/d3dx9_api.h"
 
-// The lighting pass as the frame runs it, with `effect`: the current
-// camera, the lighting phase (render target 1 unbound, the lighting states,
+// The lighting pass as the frame runs it, with `effect`, in a scene of its
+// own: the current camera, the lighting phase (render target 1 unbound, the lighting states,
 // the float buffer as "Texture"), the effect's lighting pass. depthFunction,
 // when given, replaces the pass's own depth comparison (D3DCMP_ALWAYS counts
 // every fragment the sprites cover). Afterwards the states are those a frame

@@ -11,6 +11,7 @@
 #include "gfx/render.h"
 #include "platform/recording/recording.h"
 #include "tests/app/light_field_state.h"
+#include "tests/app/nothing_held.h"
 #include "tests/app/run_log.h"
 #include "tests/app/startup_calls.h"
 #include "tests/support/fresh_process.h"
@@ -77,11 +78,7 @@ TEST_P(NormalRun, StartsHiddenDrawsOneFramePerEmptyQueueAndShutsDownCleanly) {
             EXPECT_FALSE(rec::classRegistered("sampleClass"));
             EXPECT_TRUE(lightstate::generated());
 
-            EXPECT_EQ(g_render.d3d, nullptr);
-            EXPECT_EQ(g_render.device, nullptr);
-            EXPECT_EQ(g_render.effect, nullptr);
-            EXPECT_EQ(g_main.game.vertexDecl, nullptr);
-            EXPECT_EQ(g_main.game.floatBuffer, nullptr);
+            apptest::expectNothingHeld();
         },
         nothingLeftAtExit);
 }
