@@ -9,11 +9,11 @@
 // The whole frame on g_render's device and effect: the steps below in order.
 void drawFrame(IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer);
 
-// The frame's steps, in the order drawFrame takes them, between them the
-// camera step (scene/camera.h), which begins the effect. Each step sets the
-// render states it relies on (scene/frame_states.h) and draws with the
-// device and effect it is given, so one step can also be run on its own, or
-// with another effect of the same passes.
+// The frame's steps, in the order drawFrame takes them, with the camera step
+// (scene/camera.h), which begins the effect, after openFrame. Together they
+// set every render state the passes rely on (scene/frame_states.h); each
+// draws with the device and effect it is given, so a tool can run a step on
+// its own, or with another effect that has the same passes.
 
 // BeginScene, the opening states, the float buffer bound as render target 1,
 // counter-clockwise culling, both targets and the depth buffer cleared, the
