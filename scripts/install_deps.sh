@@ -11,8 +11,10 @@ packages=(
   libsdl2-dev libepoxy-dev libpng-dev libx11-dev
   # the message boxes draw their text with Xft and fontconfig
   libxft-dev libfontconfig-dev
-  libgl1-mesa-dri libegl-mesa0
-  xvfb xauth xdotool
+  # Mesa's OpenGL drivers, llvmpipe among them: the demo draws through GLX
+  libgl1-mesa-dri
+  # the private X server of the display tests, and the keys they send to windows
+  xvfb xdotool
   # compare, for checking captured pictures by hand
   imagemagick
   # a font with Japanese glyphs for fontconfig: the message boxes and window
