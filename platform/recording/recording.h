@@ -237,7 +237,8 @@ void setEffectPassCount(UINT passes);
 // DestroyWindow sends WM_DESTROY and drops the window's queued messages.
 // Looks take posted messages first, then WM_QUIT once PostQuitMessage has
 // asked for it (whatever the filters; GetMessageA returns 0 for it), then
-// key and mouse input, each kind in arrival order. TranslateMessage of a
+// key and mouse input, each kind in arrival order; a look at a window that
+// does not exist fails (GetMessageA returns -1). TranslateMessage of a
 // WM_KEYDOWN for a letter, digit or space posts the WM_CHAR. Creating,
 // showing or updating a window sends no message.
 //
