@@ -117,7 +117,7 @@ TEST_P(Place, CentresOnOwnerOrScreenAndStaysOnTheScreen) {
 INSTANTIATE_TEST_SUITE_P(
     Boxes, Place,
     ::testing::Values(
-        // The box the issue was about: 443 x 100 on 1280 x 1024.
+        // A 443 x 100 box on a 1280 x 1024 screen.
         PlaceCase{"NoOwnerCentredOnTheScreen", 443, 100, std::nullopt, 418, 462},
         PlaceCase{"OnTheApplicationsHiddenWindow", 443, 100, BoxRect{312, 252, 656, 519}, 418, 461},
         PlaceCase{"OnAnOwnerOffCentre", 200, 100, BoxRect{100, 60, 656, 519}, 328, 269},
