@@ -120,22 +120,70 @@ std::vector<Shape> shapes(const std::string& demoEffect) {
         return text;
     }();
     return {
-        {"the demo's effect", [demoEffect] { return demoEffect; }},
-        {"plain scalar code", [] { return heaviest("", "x = x * 1.37 + y;"); }},
-        {"vector code", [] { return heaviest("", "a = a * b + c;"); }},
-        {"matrix products", [] { return heaviest("", "m = m * n;"); }},
-        {"matrix times vector", [] { return heaviest("", "a = m * a;"); }},
-        {"atan", [] { return heaviest("", "a = atan(a, b);"); }},
-        {"pow", [] { return heaviest("", "a = pow(a, b);"); }},
-        {"sin and exp", [] { return heaviest("", "a = sin(a) + exp(b);"); }},
-        {"inverse", [] { return heaviest("", "m = inverse(m);"); }},
-        {"texture reads", [] { return heaviest("", "a += texture(Texture, a.xy);"); }},
-        {"texel fetches", [] { return heaviest("", "a += texelFetch(Texture, ivec2(a.xy), 0);"); }},
-        {"calls of a doubling chain", [callChain] { return heaviest(callChain, "x = f5(x);"); }},
-        {"loops", [] { return heaviest("", "for (int i = 0; i < 16; ++i) { x = x * 1.01 + y; }"); }},
-        {"integer division", [] { return heaviest("", "x += float(int(x) / int(y) % 7);"); }},
-        {"arrays", [] { return heaviest("", "{ float t[64]; t[int(x) % 64] = y; x += t[int(y) % 64]; }"); }},
-        {"many small passes", [] { return mostPasses("x += 1.0;"); }},
+        {"the demo's effect",
+         [demoEffect] {
+             return demoEffect;
+         }},
+        {"plain scalar code",
+         [] {
+             return heaviest("", "x = x * 1.37 + y;");
+         }},
+        {"vector code",
+         [] {
+             return heaviest("", "a = a * b + c;");
+         }},
+        {"matrix products",
+         [] {
+             return heaviest("", "m = m * n;");
+         }},
+        {"matrix times vector",
+         [] {
+             return heaviest("", "a = m * a;");
+         }},
+        {"atan",
+         [] {
+             return heaviest("", "a = atan(a, b);");
+         }},
+        {"pow",
+         [] {
+             return heaviest("", "a = pow(a, b);");
+         }},
+        {"sin and exp",
+         [] {
+             return heaviest("", "a = sin(a) + exp(b);");
+         }},
+        {"inverse",
+         [] {
+             return heaviest("", "m = inverse(m);");
+         }},
+        {"texture reads",
+         [] {
+             return heaviest("", "a += texture(Texture, a.xy);");
+         }},
+        {"texel fetches",
+         [] {
+             return heaviest("", "a += texelFetch(Texture, ivec2(a.xy), 0);");
+         }},
+        {"calls of a doubling chain",
+         [callChain] {
+             return heaviest(callChain, "x = f5(x);");
+         }},
+        {"loops",
+         [] {
+             return heaviest("", "for (int i = 0; i < 16; ++i) { x = x * 1.01 + y; }");
+         }},
+        {"integer division",
+         [] {
+             return heaviest("", "x += float(int(x) / int(y) % 7);");
+         }},
+        {"arrays",
+         [] {
+             return heaviest("", "{ float t[64]; t[int(x) % 64] = y; x += t[int(y) % 64]; }");
+         }},
+        {"many small passes",
+         [] {
+             return mostPasses("x += 1.0;");
+         }},
     };
 }
 
@@ -157,8 +205,7 @@ Figures measure(const std::string& text) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_Window* window =
-        SDL_CreateWindow("effect_load_bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    SDL_Window* window = SDL_CreateWindow("effect_load_bench", 0, 0, 640, 480, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     if (window == nullptr || d3d == nullptr) {
         std::remove(path);
@@ -238,8 +285,7 @@ int main(int argc, char** argv) {
     // Cold compiles: Mesa would otherwise answer repeats from its disk cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     const std::string demoEffect = readAll(argc == 2 ? argv[1] : VANDRETH_EFFECT_FILE);
-    std::printf("limits: %llu a stage, %llu an effect\n",
-                static_cast<unsigned long long>(effectfile::kMaxStageWeight),
+    std::printf("limits: %llu a stage, %llu an effect\n", static_cast<unsigned long long>(effectfile::kMaxStageWeight),
                 static_cast<unsigned long long>(effectfile::kMaxEffectWeight));
     std::printf("%-28s %8s %7s %9s %9s %9s %8s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
                 "peak MB");

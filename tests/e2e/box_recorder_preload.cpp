@@ -1,35 +1,31 @@
 // Loaded into the demo with LD_PRELOAD by the hostile-file test: records the
-// title and text of every message box SDL is asked to show, then shows it as
-// usual. MessageBoxA hands SDL the UTF-8 it made from the code page 932 text
-// it was given, so the record shows whether that text was code page 932: any
-// other encoding arrives garbled. Each record is appended to the file that
-// VANDRETH_BOX_RECORD_FILE names as "title", a 0x1F byte, "text", a 0x1E
-// byte. The demo itself is unchanged and never reads that variable.
-#include <SDL.h>
+// text that message boxes draw, then draws it as usual. A box draws its text
+// through Xft in runs (a line, or the part of a line in one font), all in
+// UTF-8 that MessageBoxA made from the code page 932 text it was given; so
+// the record shows whether that text was code page 932, as any other
+// encoding arrives garbled. Each run is appended, as it is drawn, to the file
+// that VANDRETH_BOX_RECORD_FILE names. The demo itself is unchanged and never
+// reads that variable.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
-#include <string>
 
 namespace {
 
-using ShowMessageBox = int (*)(const SDL_MessageBoxData*, int*);
+// Xft's types stay opaque here: only the symbol and the bytes matter.
+using DrawStringUtf8 = void (*)(void* draw, const void* colour, void* font, int x, int y, const unsigned char* text,
+                                int length);
 
-void record(const SDL_MessageBoxData* box) {
+void record(const unsigned char* text, int length) {
     const char* path = std::getenv("VANDRETH_BOX_RECORD_FILE");
-    if (path == nullptr || box == nullptr) {
+    if (path == nullptr || text == nullptr || length <= 0) {
         return;
     }
-    std::string entry = box->title != nullptr ? box->title : "";
-    entry += '\x1F';
-    entry += box->message != nullptr ? box->message : "";
-    entry += '\x1E';
     const int file = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (file >= 0) {
-        const ssize_t written = write(file, entry.data(), entry.size());
+        const ssize_t written = write(file, text, static_cast<size_t>(length));
         (void)written;
         close(file);
     }
@@ -37,8 +33,11 @@ void record(const SDL_MessageBoxData* box) {
 
 }  // namespace
 
-extern "C" int SDL_ShowMessageBox(const SDL_MessageBoxData* box, int* button) {
-    static ShowMessageBox real = reinterpret_cast<ShowMessageBox>(dlsym(RTLD_NEXT, "SDL_ShowMessageBox"));
-    record(box);
-    return real != nullptr ? real(box, button) : -1;
+extern "C" void XftDrawStringUtf8(void* draw, const void* colour, void* font, int x, int y, const unsigned char* text,
+                                  int length) {
+    static DrawStringUtf8 real = reinterpret_cast<DrawStringUtf8>(dlsym(RTLD_NEXT, "XftDrawStringUtf8"));
+    record(text, length);
+    if (real != nullptr) {
+        real(draw, colour, font, x, y, text, length);
+    }
 }

@@ -15,7 +15,14 @@ public:
     struct Options {
         std::string workingDirectory;
         bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
-        // Variables set for the child, "NAME=value".
+        std::string display;      // the X display to use instead of $DISPLAY (":N")
+        // The frame counter (frame_counter_preload.cpp) to preload, so that
+        // framesPresented() can tell how far the demo has drawn; "" for none.
+        std::string frameCounter;
+        // Standard error a pipe that nobody reads any more (its reader has
+        // gone), instead of the file standardError() reads.
+        bool standardErrorUnread = false;
+        // Variables set for the child, "NAME=value", after all of the above.
         std::vector<std::string> environment;
         // The child may not bypass file permissions even when run by root,
         // so that a file of mode 000 is unreadable to it as to anyone else.
@@ -33,10 +40,15 @@ public:
     pid_t pid() const { return pid_; }
     // True while the child has not ended (reaps it when it has).
     bool running();
+    // Sends a signal to the child.
+    void signal(int number);
     // Waits up to timeout for the end; true when it ended. exitCode() is then
-    // its exit status, or -1 when a signal ended it.
+    // its exit status, or -1 when a signal ended it (termSignal() tells which).
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return exitCode_; }
+    // Frames presented so far (with a frame counter; else 0).
+    unsigned long framesPresented() const;
+    int termSignal() const { return termSignal_; }
     // The child's peak resident memory, its own children's included, in
     // kilobytes; 0 until it has ended.
     long peakResidentKilobytes() const { return peakResidentKilobytes_; }
@@ -46,8 +58,10 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    int termSignal_ = 0;
     long peakResidentKilobytes_ = 0;
     std::string stderrPath_;
+    std::string framesPath_;
 };
 
 // A new empty folder under the current directory, named after the test.

@@ -1,9 +1,9 @@
 // Hostile effect files, each given to the demo binary as its shader.bin on a
 // private X display: every one must end in the shader-compile box naming the
 // file (and the line, where there is one), then the start-up box, exit code
-// 0, within seconds and within a bounded memory. The boxes are answered
-// through X as a person would; what they said is recorded by a preloaded
-// library (box_recorder_preload.cpp).
+// 0, within seconds and within a bounded memory. The boxes are found by
+// their titles and answered through X as a person would; the text they drew
+// is recorded by a preloaded library (box_recorder_preload.cpp).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tests/e2e/demo_process.h"
+#include "tests/e2e/demo_watch.h"
 #include "tests/e2e/x11_probe.h"
 
 namespace e2e {
@@ -38,9 +39,6 @@ const std::string kCompileCaption = u8"シェーダーコンパイルエラー";
 const std::string kStartUpText = u8"Render初期化エラー";
 // A box without a caption is titled so.
 const std::string kUntitled = "Error";
-
-// Every case must end well within this; a hang is what it guards against.
-constexpr auto kEndsWithin = 30s;
 
 // The demo on Mesa's software GL peaks at about 100 MB (150 MB with the
 // sanitizers' bookkeeping) whatever file it refuses: the loader reads at most
@@ -101,8 +99,8 @@ std::string spoiled(const std::string& from, const std::string& to) {
     return text;
 }
 
-// A box's text as recorded, without the line breaks and spaces a box may
-// add or drop when it wraps: pieces are compared in the same form.
+// Text as a box draws it, without the spaces and line breaks it may add or
+// drop where it wraps: pieces are compared in the same form.
 std::string squeezed(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -111,23 +109,6 @@ std::string squeezed(const std::string& text) {
         }
     }
     return out;
-}
-
-struct Box {
-    std::string title;
-    std::string text;
-};
-
-std::vector<Box> recordedBoxes(const std::string& path) {
-    std::vector<Box> boxes;
-    std::stringstream records(readAll(path));
-    std::string record;
-    while (std::getline(records, record, '\x1E')) {
-        const std::size_t separator = record.find('\x1F');
-        boxes.push_back({record.substr(0, separator),
-                         separator == std::string::npos ? std::string() : record.substr(separator + 1)});
-    }
-    return boxes;
 }
 
 struct HostileFile {
@@ -272,25 +253,26 @@ class HostileEffectTest : public ::testing::TestWithParam<HostileFile> {
 protected:
     void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
 
-    // Waits for a shown window with this title and presses Return on it.
+    // Waits for the demo's next box, checks its title and presses Return on
+    // it; true once it has gone. Its window id may be the next box's too (a
+    // new connection can reuse ids), so it is told gone by its title.
     bool answerBox(const std::string& title, DemoProcess& demo) {
-        xprobe::XWindow box = 0;
-        const bool shown = xprobe::pollUntil(
+        const xprobe::XWindow box = waitForDemoBox(probe_, demo, kHangLimit);
+        if (box == 0) {
+            return false;
+        }
+        EXPECT_EQ(probe_.title(box), title);
+        probe_.sendKey(box, "Return");
+        return xprobe::pollUntil(
             [&] {
                 for (xprobe::XWindow candidate : probe_.windowsTitled(title)) {
                     if (probe_.state(candidate).viewable) {
-                        box = candidate;
-                        return true;
+                        return false;
                     }
                 }
-                return !demo.running();
+                return true;
             },
-            kEndsWithin);
-        if (!shown || box == 0) {
-            return false;
-        }
-        probe_.sendKey(box, "Return");
-        return xprobe::pollUntil([&] { return !probe_.state(box).viewable; }, 10s);
+            kHangLimit);
     }
 
     xprobe::Probe probe_;
@@ -317,7 +299,7 @@ TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory)
 
     EXPECT_TRUE(answerBox(kCompileCaption, demo)) << "no compile box; stderr: " << demo.standardError();
     EXPECT_TRUE(answerBox(kUntitled, demo)) << "no start-up box; stderr: " << demo.standardError();
-    ASSERT_TRUE(demo.waitForExit(kEndsWithin)) << "still running";
+    ASSERT_TRUE(demo.waitForExit(kHangLimit)) << "still running";
     const long milliseconds =
         static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
     std::cout << "[ measured ] " << file.name << ": ended " << milliseconds << " ms after start, peak "
@@ -325,15 +307,18 @@ TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory)
 
     EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
     EXPECT_LT(demo.peakResidentKilobytes(), kPeakResidentLimitKilobytes);
-    const std::vector<Box> boxes = recordedBoxes(record);
-    ASSERT_EQ(boxes.size(), 2u) << readAll(record);
-    EXPECT_EQ(boxes[0].title, kCompileCaption);
+    // What the boxes drew, in order; a box that could show only part of its
+    // text writes the whole of it to standard error as well.
+    const std::string drawn = squeezed(readAll(record) + demo.standardError());
+    std::size_t at = 0;
     for (const std::string& piece : pieces) {
-        EXPECT_NE(squeezed(boxes[0].text).find(squeezed(piece)), std::string::npos) << "\"" << piece << "\" not in:\n"
-                                                                                    << boxes[0].text;
+        const std::size_t found = drawn.find(squeezed(piece), at);
+        EXPECT_NE(found, std::string::npos) << "\"" << piece << "\" not in what the boxes showed:\n"
+                                            << readAll(record) << "\n"
+                                            << demo.standardError();
+        at = found == std::string::npos ? at : found;
     }
-    EXPECT_EQ(boxes[1].title, kUntitled);
-    EXPECT_EQ(boxes[1].text, kStartUpText);
+    EXPECT_NE(drawn.find(squeezed(kStartUpText), at), std::string::npos) << "the start-up box comes last";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFiles()),
@@ -351,21 +336,10 @@ TEST(AcceptedEffectTest, AByteOrderMarkIsSkipped) {
     DemoProcess::Options options;
     options.workingDirectory = folder;
     DemoProcess demo(kBinary, options);
-    xprobe::XWindow window = 0;
-    xprobe::pollUntil(
-        [&] {
-            for (xprobe::XWindow candidate : probe.windowsTitled("Vandreth")) {
-                if (probe.processId(candidate) == demo.pid() && probe.state(candidate).viewable) {
-                    window = candidate;
-                    return true;
-                }
-            }
-            return !demo.running();
-        },
-        kEndsWithin);
+    const xprobe::XWindow window = waitForDemoWindow(probe, demo, kHangLimit);
     ASSERT_NE(window, 0u) << "no window; stderr: " << demo.standardError();
     probe.sendCloseRequest(window);
-    ASSERT_TRUE(demo.waitForExit(10s));
+    ASSERT_TRUE(demo.waitForExit(kHangLimit));
     EXPECT_EQ(demo.exitCode(), 0);
     EXPECT_EQ(demo.standardError(), "");
 }
@@ -382,25 +356,14 @@ TEST(AcceptedEffectTest, AMissingTechniqueIsNotedOnceAndTheDemoRuns) {
     DemoProcess::Options options;
     options.workingDirectory = folder;
     DemoProcess demo(kBinary, options);
-    xprobe::XWindow window = 0;
-    xprobe::pollUntil(
-        [&] {
-            for (xprobe::XWindow candidate : probe.windowsTitled("Vandreth")) {
-                if (probe.processId(candidate) == demo.pid() && probe.state(candidate).viewable) {
-                    window = candidate;
-                    return true;
-                }
-            }
-            return !demo.running();
-        },
-        kEndsWithin);
+    const xprobe::XWindow window = waitForDemoWindow(probe, demo, kHangLimit);
     ASSERT_NE(window, 0u) << "no window; stderr: " << demo.standardError();
     // Every frame asks for the technique; once the note is out, a few more
     // frames are let through before the window is closed.
-    EXPECT_TRUE(xprobe::pollUntil([&] { return !demo.standardError().empty(); }, kEndsWithin));
+    EXPECT_TRUE(xprobe::pollUntil([&] { return !demo.standardError().empty() || !demo.running(); }, kHangLimit));
     std::this_thread::sleep_for(200ms);
     probe.sendCloseRequest(window);
-    ASSERT_TRUE(demo.waitForExit(10s));
+    ASSERT_TRUE(demo.waitForExit(kHangLimit));
     EXPECT_EQ(demo.exitCode(), 0);
     EXPECT_EQ(demo.standardError(), "Vandreth: effect shader.bin has no technique \"TStandard\"\n");
 }
