@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
-#include "platform/sdl_gl/effect_file.h"
-#include "platform/sdl_gl/effect_glsl.h"
+#include "platform/effect/effect_file.h"
+#include "platform/effect/effect_glsl.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/api/d3d9_api.h"
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace {
 

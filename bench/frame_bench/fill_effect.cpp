@@ -7,7 +7,7 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace {
 

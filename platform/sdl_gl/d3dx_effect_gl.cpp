@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/effect/effect_file.h"
+#include "platform/effect/effect_glsl.h"
+#include "platform/effect/effect_stage_source.h"
 #include "platform/sdl_gl/cp932_text.h"
-#include "platform/sdl_gl/effect_file.h"
-#include "platform/sdl_gl/effect_glsl.h"
-#include "platform/sdl_gl/effect_stage_source.h"
 #include "platform/sdl_gl/gl_check.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/large_stack_thread.h"
@@ -122,13 +122,19 @@ std::size_t digitsAt(const std::string& s, std::size_t at) {
     return end - at;
 }
 
+// What the device gives every stage; "vd_" names are reserved for it.
+constexpr const char* kBuiltIns =
+    "uniform vec2 vd_TargetSize;\n"
+    "uniform bool vd_PointSprite;\n"
+    "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
+
 // What a compiler log's source number stands for: the effect file, or the
 // lines the loader writes (effect_stage_source.h).
 std::string sourceName(const std::string& number, const std::string& file) {
-    if (number == std::to_string(kEffectFileSource)) {
+    if (number == std::to_string(effectfile::kEffectFileSource)) {
         return file;
     }
-    return number == std::to_string(kLoaderSource) ? "(loader's built-ins)" : "(source " + number + ")";
+    return number == std::to_string(effectfile::kLoaderSource) ? "(loader's built-ins)" : "(source " + number + ")";
 }
 
 // Compiler logs name places as "SOURCE:LINE(COLUMN)" (Mesa) or
@@ -515,7 +521,8 @@ bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pas
         }
         const std::string where =
             passName + ", " + effectfile::stageName(kind) + " stage (line " + std::to_string(stage.firstLine - 1) + ")";
-        shaders[k] = compileStage(kind, stageSource(device_.shadingLanguage(), effect, macros, stage), where, message);
+        const std::string source = effectfile::stageSource(device_.shadingLanguage(), macros, kBuiltIns, effect, stage);
+        shaders[k] = compileStage(kind, source, where, message);
         ok = shaders[k] != 0;
         if (ok) {
             glAttachShader(data.program, shaders[k]);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/api/d3d9_api.h"
-#include "platform/sdl_gl/effect_stage_source.h"
+#include "platform/effect/effect_stage_source.h"
 #include "platform/sdl_gl/render_state_gl.h"
 
 namespace glplatform {
@@ -147,7 +147,7 @@ public:
     // can make the device's context current.
     void releaseCurrent();
     // The GLSL its effects are compiled as.
-    ShadingLanguage shadingLanguage() const { return ShadingLanguage::Glsl330Core; }
+    effectfile::ShadingLanguage shadingLanguage() const { return effectfile::ShadingLanguage::Glsl330Core; }
 
     // The program later draws use, set by the effect's BeginPass; null for none.
     void usePassProgram(const GlPassProgram* pass);

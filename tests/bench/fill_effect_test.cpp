@@ -9,7 +9,7 @@
 
 #include "bench/frame_bench/fill_effect.h"
 #include "platform/api/effect_names.h"
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace {
 

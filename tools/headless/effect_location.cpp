@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "platform/api/effect_names.h"
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace fs = std::filesystem;
 

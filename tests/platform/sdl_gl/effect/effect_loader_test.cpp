@@ -10,7 +10,7 @@
 #include <string>
 
 #include "../device/gl_test_device.h"
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace gltest {

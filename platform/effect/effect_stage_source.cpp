@@ -1,18 +1,12 @@
-#include "platform/sdl_gl/effect_stage_source.h"
+#include "platform/effect/effect_stage_source.h"
 
-namespace glplatform {
+namespace effectfile {
 
 namespace {
 
 std::string lineDirective(int line, int source) {
     return "#line " + std::to_string(line) + " " + std::to_string(source) + "\n";
 }
-
-// What the device gives every stage; "vd_" names are reserved for it.
-constexpr const char* kBuiltIns =
-    "uniform vec2 vd_TargetSize;\n"
-    "uniform bool vd_PointSprite;\n"
-    "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
 
 }  // namespace
 
@@ -29,18 +23,18 @@ const char* languagePrologue(ShadingLanguage language) {
     return "";
 }
 
-std::string stageSource(ShadingLanguage language, const effectfile::Effect& effect, const std::string& macros,
-                        const effectfile::Source& stage) {
+std::string stageSource(ShadingLanguage language, const std::string& macros, const std::string& builtIns,
+                        const Effect& effect, const Source& stage) {
     std::string text = languagePrologue(language);
     text += lineDirective(1, kLoaderSource);
     text += macros;
-    text += kBuiltIns;
+    text += builtIns;
     // Each uniform on its parameter's own line of the file, so that a fault
     // in one is reported there.
-    for (const effectfile::Parameter& parameter : effect.parameters) {
+    for (const Parameter& parameter : effect.parameters) {
         text += lineDirective(parameter.line, kEffectFileSource);
         text += "uniform ";
-        text += effectfile::glslTypeName(parameter.type);
+        text += glslTypeName(parameter.type);
         text += ' ';
         text += parameter.name;
         text += ";\n";
@@ -54,4 +48,4 @@ std::string stageSource(ShadingLanguage language, const effectfile::Effect& effe
     return text;
 }
 
-}  // namespace glplatform
+}  // namespace effectfile

@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace effectfile {
 namespace {

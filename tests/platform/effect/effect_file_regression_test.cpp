@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace effectfile {
 namespace {

@@ -3,7 +3,7 @@
 // finds function bodies, calls, structures, integer constants and array
 // sizes. It is not a GLSL parser: what it cannot tell apart it counts, so
 // that a weight is never below what the compiler sees.
-#include "platform/sdl_gl/effect_glsl.h"
+#include "platform/effect/effect_glsl.h"
 
 #include <algorithm>
 #include <limits>

@@ -30,7 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 namespace effectfile {
 

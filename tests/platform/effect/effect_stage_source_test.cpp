@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "platform/sdl_gl/effect_file.h"
-#include "platform/sdl_gl/effect_stage_source.h"
+#include "platform/effect/effect_file.h"
+#include "platform/effect/effect_stage_source.h"
 
-namespace glplatform {
+namespace effectfile {
 namespace {
 
 const char* const kEffect = R"(@effect 1
@@ -25,13 +25,14 @@ void main() {}
 )";
 
 TEST(StageSourceTest, EveryPartOfTheFileKeepsItsLinesAndTheLoadersOwnAreASourceApart) {
-    effectfile::Effect effect;
-    effectfile::Error error;
-    ASSERT_TRUE(effectfile::parse(kEffect, effect, error)) << error.message;
-    const std::string source = stageSource(ShadingLanguage::Glsl330Core, effect, "#define SCALE 2.0\n",
-                                           effect.techniques[0].passes[0].stage(effectfile::StageKind::Vertex));
+    Effect effect;
+    Error error;
+    ASSERT_TRUE(parse(kEffect, effect, error)) << error.message;
+    const std::string source =
+        stageSource(ShadingLanguage::Glsl330Core, "#define SCALE 2.0\n", "uniform vec2 vd_Size;\n", effect,
+                    effect.techniques[0].passes[0].stage(StageKind::Vertex));
     const std::string expectedParts[] = {
-        "#version 330 core\n#line 1 1\n#define SCALE 2.0\n",
+        "#version 330 core\n#line 1 1\n#define SCALE 2.0\nuniform vec2 vd_Size;\n",
         "#line 2 0\nuniform mat4 matWorld;\n#line 3 0\nuniform sampler2D Texture;\n",
         "#line 5 0\nconst float k = 1.0;\n#line 9 0\nvoid main() { gl_Position = vec4(k) * matWorld; }\n",
     };
@@ -46,20 +47,20 @@ TEST(StageSourceTest, EveryPartOfTheFileKeepsItsLinesAndTheLoadersOwnAreASourceA
 }
 
 TEST(StageSourceTest, TheShadingLanguageChoosesTheVersionAndPrecision) {
-    effectfile::Effect effect;
-    effectfile::Error error;
-    ASSERT_TRUE(effectfile::parse(kEffect, effect, error)) << error.message;
-    const effectfile::Source& stage = effect.techniques[0].passes[0].stage(effectfile::StageKind::Fragment);
-    const std::string es = stageSource(ShadingLanguage::GlslEs300, effect, "", stage);
+    Effect effect;
+    Error error;
+    ASSERT_TRUE(parse(kEffect, effect, error)) << error.message;
+    const Source& stage = effect.techniques[0].passes[0].stage(StageKind::Fragment);
+    const std::string es = stageSource(ShadingLanguage::GlslEs300, "", "", effect, stage);
     EXPECT_EQ(es.find("#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
                       "#line 1 1\n"),
               0u)
         << es;
-    const std::string desktop = stageSource(ShadingLanguage::Glsl330Core, effect, "", stage);
+    const std::string desktop = stageSource(ShadingLanguage::Glsl330Core, "", "", effect, stage);
     EXPECT_EQ(es.substr(std::string(languagePrologue(ShadingLanguage::GlslEs300)).size()),
               desktop.substr(std::string(languagePrologue(ShadingLanguage::Glsl330Core)).size()))
         << "only the first lines differ";
 }
 
 }  // namespace
-}  // namespace glplatform
+}  // namespace effectfile

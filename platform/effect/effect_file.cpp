@@ -1,5 +1,5 @@
 // Parser of the effect file format described in effect_file.h.
-#include "platform/sdl_gl/effect_file.h"
+#include "platform/effect/effect_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/api/d3d9_api.h"
-#include "platform/sdl_gl/effect_glsl.h"
+#include "platform/effect/effect_glsl.h"
 
 namespace effectfile {
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/sdl_gl/effect_file.h"
-#include "platform/sdl_gl/effect_glsl.h"
+#include "platform/effect/effect_file.h"
+#include "platform/effect/effect_glsl.h"
 
 namespace effectfile {
 namespace {
