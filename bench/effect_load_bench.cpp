@@ -24,6 +24,7 @@
 #include "platform/api/d3dx9_api.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_glsl.h"
+#include "platform/sdl_gl/cp932_text.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace {
@@ -234,8 +235,11 @@ Figures measure(const std::string& text) {
     figures.loadMilliseconds = millisecondsSince(start);
     std::remove(path);
     if (result != D3D_OK) {
+        // The message is code page 932, as D3DX's is.
         std::fprintf(stderr, "  not loaded: %s\n",
-                     errors != nullptr ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+                     errors != nullptr
+                         ? sdlwin::utf8FromCp932(static_cast<const char*>(errors->GetBufferPointer())).c_str()
+                         : "");
         return figures;
     }
     figures.loaded = true;

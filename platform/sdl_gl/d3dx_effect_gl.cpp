@@ -12,7 +12,6 @@
 
 #include "platform/api/d3dx9_api.h"
 #include "platform/effect/effect_file.h"
-#include "platform/effect/effect_glsl.h"
 #include "platform/effect/effect_stage_source.h"
 #include "platform/sdl_gl/cp932_text.h"
 #include "platform/sdl_gl/gl_check.h"

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "platform/api/d3d9_api.h"
 #include "platform/effect/effect_file.h"
 
 namespace effectfile {
@@ -64,8 +65,8 @@ TEST(EffectFileTest, AGoodFileGivesItsParametersTechniquesPassesAndLines) {
     ASSERT_EQ(first.passes.size(), 2u);
     EXPECT_EQ(first.passes[0].stage(StageKind::Vertex).firstLine, 12);
     ASSERT_EQ(first.passes[0].states.size(), 1u);
-    EXPECT_EQ(first.passes[0].states[0].state, 23u);
-    EXPECT_EQ(first.passes[0].states[0].value, 7u);
+    EXPECT_EQ(first.passes[0].states[0].state, static_cast<unsigned>(D3DRS_ZFUNC));
+    EXPECT_EQ(first.passes[0].states[0].value, static_cast<unsigned>(D3DCMP_GREATEREQUAL));
     EXPECT_EQ(first.passes[0].states[0].line, 10);
     EXPECT_TRUE(first.passes[1].states.empty());
     EXPECT_EQ(first.passes[0].stage(StageKind::Vertex).text, "void main() { gl_Position = vec4(k); }\n");

@@ -245,14 +245,14 @@ void main() {
     auto* device = static_cast<glplatform::GlDevice*>(device_);
     EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_TRUE))
         << "with D3DXFX_DONOTSAVESTATE the pass's states stay";
-    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), 5u);
+    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_GREATER));
 
     // Without it, End gives back what the device had at Begin.
     device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
     device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     effect->Begin(nullptr, 0);
     effect->BeginPass(0);
-    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), 5u);
+    EXPECT_EQ(device->renderState(D3DRS_ZFUNC), static_cast<DWORD>(D3DCMP_GREATER));
     effect->EndPass();
     effect->End();
     EXPECT_EQ(device->renderState(D3DRS_ZENABLE), static_cast<DWORD>(D3DZB_FALSE));
