@@ -1,34 +1,30 @@
 #include "platform/sdl_gl/large_stack_thread.h"
 
-#include <pthread.h>
+#include <SDL.h>
 
 namespace glplatform {
 
 namespace {
 
-void* runWork(void* work) {
+int runWork(void* work) {
     (*static_cast<const std::function<void()>*>(work))();
-    return nullptr;
+    return 0;
 }
 
 }  // namespace
 
 bool runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
-    pthread_attr_t attributes;
-    if (pthread_attr_init(&attributes) != 0) {
+    // An SDL thread, not a bare one: SDL keeps data for each thread that
+    // makes a GL context current, and frees it only when one of its own
+    // threads ends. The stack is reserved address space: only the pages the
+    // work touches take memory.
+    SDL_Thread* thread = SDL_CreateThreadWithStackSize(runWork, "vandreth-compiler", stackBytes,
+                                                       const_cast<void*>(static_cast<const void*>(&work)));
+    if (thread == nullptr) {
         return false;
     }
-    pthread_t thread;
-    // The stack is reserved address space: only the pages the work touches
-    // take memory.
-    bool started =
-        pthread_attr_setstacksize(&attributes, stackBytes) == 0 &&
-        pthread_create(&thread, &attributes, runWork, const_cast<void*>(static_cast<const void*>(&work))) == 0;
-    pthread_attr_destroy(&attributes);
-    if (started) {
-        pthread_join(thread, nullptr);
-    }
-    return started;
+    SDL_WaitThread(thread, nullptr);
+    return true;
 }
 
 }  // namespace glplatform

@@ -40,7 +40,7 @@ const std::string kStartUpText = u8"Render初期化エラー";
 // A box without a caption is titled so.
 const std::string kUntitled = "Error";
 
-// The demo on Mesa's software GL peaks at about 100 MB (150 MB with the
+// The demo on Mesa's software GL peaks at about 85 MB (185 MB with the
 // sanitizers' bookkeeping) whatever file it refuses: the loader reads at most
 // 1 MiB and refuses the rest before the driver's compiler sees it. A macro
 // or function doubled 39 times grows the compiler by about 1 GB a second,
