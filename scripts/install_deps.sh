@@ -11,6 +11,8 @@ packages=(
   libsdl2-dev libepoxy-dev libpng-dev libx11-dev
   libgl1-mesa-dri libegl-mesa0
   xvfb xauth xdotool
+  # glslangValidator: checks that the effect's GLSL is also valid GLSL ES 3.00
+  glslang-tools
   # compare, for checking captured pictures by hand
   imagemagick
   # X core fonts with JIS X 0208 glyphs: the X11 message boxes draw Japanese with them
