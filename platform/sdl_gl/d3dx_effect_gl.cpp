@@ -156,6 +156,26 @@ GLenum glStage(effectfile::StageKind kind) {
     return GL_VERTEX_SHADER;
 }
 
+// A pass whose vertex stage reads the octagon draws sprites of 8 corners,
+// every other 4; uniforms keep their values in the program, so both are set
+// once, here.
+void setSpriteShape(PassData& pass) {
+    const GLint octagon = glGetUniformLocation(pass.program, "vd_Octagon");
+    pass.spriteCorners = octagon >= 0 ? SpriteExpansion::kOctagonCorners : SpriteExpansion::kSquareCorners;
+    // The device may be drawing with another effect's program meanwhile.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(pass.program);
+    if (octagon >= 0) {
+        glUniform2fv(octagon, 8, kOctagonCorners);
+    }
+    const GLint corners = glGetUniformLocation(pass.program, "vd_SpriteCorners");
+    if (corners >= 0) {
+        glUniform1i(corners, static_cast<GLint>(pass.spriteCorners));
+    }
+    glUseProgram(static_cast<GLuint>(current));
+}
+
 class GlEffect final : public platformcommon::RefCounted<GlEffect, ID3DXEffect> {
     friend class platformcommon::RefCounted<GlEffect, ID3DXEffect>;
 
@@ -510,6 +530,7 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
             passData.targetSizeLocation = glGetUniformLocation(passData.program, "vd_TargetSize");
             passData.pointSpriteLocation = glGetUniformLocation(passData.program, "vd_PointSprite");
             passData.cullingLocation = glGetUniformLocation(passData.program, "vd_Culling");
+            setSpriteShape(passData);
             for (const ParameterSlot& slot : parameters_) {
                 passData.locations.push_back(glGetUniformLocation(passData.program, slot.name.c_str()));
                 passData.pyramidLocations.push_back(

@@ -15,6 +15,9 @@ namespace glplatform {
 // The uniform that holds the min/max pyramid of a texture parameter.
 std::string minMaxPyramidName(const std::string& textureParameter);
 
+// The value of vd_Octagon: eight corners (x, y) in triangle-strip order.
+extern const float kOctagonCorners[16];
+
 // versionLine: "#version 330 core\n" here, "#version 300 es\n" for GL ES.
 std::string stageSource(const effectfile::Effect& effect, effectfile::StageKind kind, const effectfile::Source& stage,
                         const std::string& defines, const char* versionLine);

@@ -26,7 +26,8 @@ constexpr UINT kMaxStride = 2048;
 // A sprite batch, eight copies of 4096 vertices of at most kMaxStride bytes,
 // stays within it too.
 constexpr GLsizeiptr kMaxDrawBytes = GLsizeiptr{64} << 20;
-static_assert(GLsizeiptr{SpriteExpansion::kSpritesPerBatch} * SpriteExpansion::kCorners * kMaxStride <= kMaxDrawBytes,
+static_assert(GLsizeiptr{SpriteExpansion::kSpritesPerBatch} * SpriteExpansion::kOctagonCorners * kMaxStride <=
+                  kMaxDrawBytes,
               "a sprite batch streams like any draw");
 
 struct PrimitiveInfo {
@@ -372,10 +373,10 @@ void GlDevice::bindVertexAttributes(GLintptr base, UINT stride) {
 void GlDevice::drawSprites(const unsigned char* points, UINT count, UINT stride) {
     for (UINT first = 0; first < count; first += SpriteExpansion::kSpritesPerBatch) {
         const UINT batch = std::min(count - first, SpriteExpansion::kSpritesPerBatch);
-        SpriteExpansion::expand(points + static_cast<std::size_t>(first) * stride, batch, stride, spriteVertices_);
+        SpriteExpansion::expand(points + static_cast<std::size_t>(first) * stride, batch, stride, pass_->spriteCorners,
+                                spriteVertices_);
         bindVertexAttributes(stream(spriteVertices_.data(), static_cast<GLsizeiptr>(spriteVertices_.size())), stride);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(batch * SpriteExpansion::kIndicesPerSprite),
-                       GL_UNSIGNED_SHORT, nullptr);
+        SpriteExpansion::draw(batch, pass_->spriteCorners);
     }
 }
 

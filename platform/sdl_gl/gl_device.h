@@ -117,6 +117,9 @@ struct GlPassProgram {
     GLint targetSizeLocation = -1;
     GLint pointSpriteLocation = -1;
     GLint cullingLocation = -1;
+    // Corners per sprite (gl_sprites.h): 8 when the vertex stage places
+    // octagon corners, else 4.
+    unsigned spriteCorners = SpriteExpansion::kSquareCorners;
     // Mesa's llvmpipe (22.x) crashes smoothing lines for a fragment stage
     // with more than one output; such passes draw their lines unsmoothed.
     bool smoothLines = true;

@@ -23,6 +23,7 @@
 #include "scene/frame_passes.h"
 #include "sim/light_step.h"
 #include "tests/support/sdl_video.h"
+#include "tools/headless/headless_app.h"
 
 namespace {
 
@@ -67,25 +68,12 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::startVideoForTheProcess());
         ASSERT_EQ(chdir(VANDRETH_EFFECT_DIR), 0) << "the system loads shader.bin from the current directory";
-        glplatform::setSwapIntervalOverride(0);
-        glplatform::setMessageBoxesToStandardError(true);
-        ASSERT_TRUE(registerMainWindowClass(instance_));
-        window_ = createMainWindow(instance_);
-        ASSERT_NE(window_, nullptr);
-        g_main.hwnd = window_;
-        ASSERT_TRUE(g_main.init(kClientWidth, kClientHeight, true));
+        std::string error;
+        ASSERT_TRUE(application_.start(error)) << error;
     }
-    void TearDown() override {
-        g_main.release();
-        if (window_ != nullptr) {
-            DestroyWindow(window_);
-        }
-        UnregisterClassA(kMainWindowClassName, instance_);
-        glplatform::setEffectCulling(true);
-    }
+    void TearDown() override { glplatform::setEffectCulling(true); }
 
-    HINSTANCE instance_ = nullptr;
-    HWND window_ = nullptr;
+    HeadlessApplication application_;
 };
 
 TEST_F(LightCullingTest, CulledFramesEqualTheUnculledBitForBit) {
