@@ -685,5 +685,74 @@ TEST_F(DeviceTest, ManySpritesGoInBatchesEachInItsPlace) {
     }
 }
 
+// The window's pixels as the X server shows them, 0xFFRRGGBB.
+// Waits until the X server has carried out every request made so far on the
+// window's connection (a resize, a presented picture): another connection
+// then sees the result, on a busy machine as on an idle one.
+void syncWithTheServer(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
+    XSync(info.info.x11.display, False);
+}
+
+std::vector<std::uint32_t> windowPixels(SDL_Window* window, int& width, int& height) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    std::vector<std::uint32_t> pixels;
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+        ADD_FAILURE() << "not an X11 window";
+        return pixels;
+    }
+    xprobe::Probe probe;
+    xprobe::Image image = probe.capture(static_cast<xprobe::XWindow>(info.info.x11.window));
+    width = image.width;
+    height = image.height;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            xprobe::Image::Pixel p = image.at(x, y);
+            pixels.push_back(0xFF000000u | (static_cast<std::uint32_t>(p.r) << 16) |
+                             (static_cast<std::uint32_t>(p.g) << 8) | static_cast<std::uint32_t>(p.b));
+        }
+    }
+    return pixels;
+}
+
+TEST_F(DeviceTest, ScenesPairAndPresentShowsTheWholeBackBufferStretched) {
+    EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3DERR_INVALIDCALL);
+    // Left half red, right half blue: the back buffer is 64 x 64.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FF, 1.0f, 0);
+    const D3DRECT left = {0, 0, 32, 64};
+    device_->Clear(1, &left, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    const RECT rect = {0, 0, 4, 4};
+    EXPECT_EQ(device_->Present(&rect, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+
+    SDL_ShowWindow(window_);
+    for (int size : {160, 300}) {
+        SDL_SetWindowSize(window_, size, size / 2);
+        syncWithTheServer(window_);
+        // The driver may take the new size a frame late, as a running demo
+        // does not notice.
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        syncWithTheServer(window_);
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint32_t> pixels = windowPixels(window_, width, height);
+        ASSERT_GT(width, 0);
+        // Corners and both halves: the whole client area shows the whole back buffer.
+        EXPECT_EQ(hex(pixels[0]), hex(0xFFFF0000)) << width << " x " << height;
+        EXPECT_EQ(hex(pixels[static_cast<std::size_t>(height - 1) * width]), hex(0xFFFF0000));
+        EXPECT_EQ(hex(pixels[static_cast<std::size_t>(width) - 1]), hex(0xFF0000FF));
+        EXPECT_EQ(hex(pixels[static_cast<std::size_t>(height) * width - 1]), hex(0xFF0000FF));
+        EXPECT_EQ(hex(pixels[static_cast<std::size_t>(height / 2) * width + width / 2 - 3]), hex(0xFFFF0000));
+        EXPECT_EQ(hex(pixels[static_cast<std::size_t>(height / 2) * width + width / 2 + 3]), hex(0xFF0000FF));
+    }
+    SDL_HideWindow(window_);
+}
+
 }  // namespace
 }  // namespace gltest
