@@ -41,29 +41,36 @@
 //   vec2 vd_TargetSize             render target 0's size in pixels;
 //   bool vd_PointSprite            the draw is of points with
 //                                  D3DRS_POINTSPRITEENABLE on;
-//   bool vd_Culling                false when the platform was told to draw
-//                                  everything: work an effect skips because
-//                                  it cannot show must then be done anyway;
+//   bool vd_Culling                whether the stage may skip work it proves
+//                                  cannot show; false when the platform was
+//                                  told to draw everything, or a min/max
+//                                  pyramid the pass reads is missing;
 //   vec4 vd_toGlClip(vec4)         a Direct3D clip position (depth 0..w) in
 //                                  GL's convention (depth -w..w);
 //   sampler2D vd_MinMax_NAME       for each sampler2D parameter NAME, the
 //                                  min/max pyramid of its texture's first
 //                                  channel (gl_min_max_pyramid.h): RG32F,
 //                                  level L texel (i, j) holds the min and
-//                                  max over the texels [i, i + 1) x [j, j + 1)
-//                                  times 2^(L+1); built once after the
-//                                  texture was last a render target.
-// And the vertex stage:
-//   int vd_spriteCorner()          while vd_PointSprite, which of the
-//                                  sprite's 8 corners this vertex is (0 when
-//                                  not): without a geometry stage every point
-//                                  becomes 8 vertices and 6 triangles, the
-//                                  triangles of a strip over corners 0 to 7,
-//                                  and the stage places each corner;
-//   vec2 vd_octagonCorner(int)     corner positions for that strip: an
-//                                  octagon whose edges touch the unit circle;
-//   vec2 vd_squareCorner(int)      the same strip as the square round the
-//                                  unit circle (four triangles have no area).
+//                                  max over the texture's texels
+//                                  [i, i + 1) x [j, j + 1) times 2^(L+1);
+//                                  built once after the texture was last a
+//                                  render target.
+// And the vertex stage, for sprites (a pass without a geometry stage draws
+// every point with D3DRS_POINTSPRITEENABLE on as copies of its vertex, one
+// per corner, and triangles over them; the stage places each corner):
+//   int vd_spriteCorner()          while vd_PointSprite, which corner this
+//                                  vertex is (0 when not);
+//   vec2 vd_squareCorner(int)      the corner's place on the square round
+//                                  the unit circle. A pass draws squares, 4
+//                                  corners and 2 triangles, unless its stage
+//                                  reads vd_octagonCorner;
+//   vec2 vd_octagonCorner(int)     the corner's place on the octagon whose
+//                                  edges touch the unit circle. A pass that
+//                                  reads it draws octagons: 8 corners and the
+//                                  6 triangles of a strip over corners 0 to
+//                                  7; vd_squareCorner then puts two corners
+//                                  on each of the square's (four triangles
+//                                  have no area).
 // Points drawn without sprites stay points: the vertex stage writes
 // gl_PointSize = 1.0 (GL ES has no other size) and the point is one pixel.
 // A pass with a geometry stage gets its points as points, sprites or not,
