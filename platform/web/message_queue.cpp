@@ -1,0 +1,53 @@
+#include "platform/web/message_queue.h"
+
+namespace webwin {
+namespace {
+
+bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
+    if (window != nullptr && msg.hwnd != window) {
+        return false;
+    }
+    if (filterMin == 0 && filterMax == 0) {
+        return true;
+    }
+    return msg.message >= filterMin && msg.message <= filterMax;
+}
+
+}  // namespace
+
+void MessageQueue::postQuit(int exitCode, DWORD time) {
+    quitPosted_ = true;
+    quitCode_ = exitCode;
+    quitTime_ = time;
+}
+
+bool MessageQueue::take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    for (auto it = messages_.begin(); it != messages_.end(); ++it) {
+        if (matches(*it, window, filterMin, filterMax)) {
+            *msg = *it;
+            if (remove) {
+                messages_.erase(it);
+            }
+            return true;
+        }
+    }
+    if (!quitPosted_) {
+        return false;
+    }
+    *msg = MSG{};
+    msg->message = WM_QUIT;
+    msg->wParam = static_cast<WPARAM>(quitCode_);
+    msg->time = quitTime_;
+    if (remove) {
+        quitPosted_ = false;
+    }
+    return true;
+}
+
+void MessageQueue::discardFor(HWND window) {
+    for (auto it = messages_.begin(); it != messages_.end();) {
+        it = it->hwnd == window ? messages_.erase(it) : it + 1;
+    }
+}
+
+}  // namespace webwin

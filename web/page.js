@@ -1,0 +1,183 @@
+// The page around the demo: its window frame (title bar, close control,
+// canvas), message-box dialogs, the frame-rate line and the line that says
+// the demo has ended. The web platform (platform/web/page_bridge.js) calls
+// the `page` object below; window.vandreth shows the page's counters to
+// whoever looks (the browser tests do).
+'use strict';
+
+const vandreth = {
+  framesPresented: 0,
+  // Milliseconds from the start of navigation to the first presented frame.
+  firstFrameMs: null,
+  framesPerSecond: null,
+  exitCode: null,
+};
+window.vandreth = vandreth;
+
+const statusLine = document.getElementById('status');
+const windowFrame = document.getElementById('window');
+const titleText = document.getElementById('title');
+const closeButton = document.getElementById('close');
+const canvas = document.getElementById('canvas');
+
+// The effect file is read like the desktop reads it: at most 1 MiB and one
+// byte more, enough for the loader to tell a file that is too big; a huge
+// file is never fetched whole.
+const kEffectReadLimit = (1 << 20) + 1;
+
+async function fetchEffect() {
+  let response;
+  try {
+    response = await fetch('shader.bin', {cache: 'no-store'});
+  } catch (error) {
+    return null;
+  }
+  if (!response.ok || !response.body) {
+    return null;
+  }
+  const reader = response.body.getReader();
+  const chunks = [];
+  let length = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    chunks.push(value);
+    length += value.length;
+    if (length >= kEffectReadLimit) {
+      reader.cancel();
+      break;
+    }
+  }
+  const bytes = new Uint8Array(Math.min(length, kEffectReadLimit));
+  let offset = 0;
+  for (const chunk of chunks) {
+    const part = chunk.subarray(0, bytes.length - offset);
+    bytes.set(part, offset);
+    offset += part.length;
+  }
+  return bytes;
+}
+
+// Frames per second over the last second of presented frames.
+const frameTimes = [];
+function countFrame(count) {
+  const now = performance.now();
+  vandreth.framesPresented = count;
+  if (vandreth.firstFrameMs === null) {
+    vandreth.firstFrameMs = now;
+  }
+  frameTimes.push(now);
+  while (frameTimes.length > 0 && frameTimes[0] < now - 1000) {
+    frameTimes.shift();
+  }
+}
+
+setInterval(() => {
+  if (vandreth.exitCode !== null || frameTimes.length < 2) return;
+  const span = frameTimes[frameTimes.length - 1] - frameTimes[0];
+  vandreth.framesPerSecond = span > 0 ? ((frameTimes.length - 1) * 1000) / span : null;
+  if (vandreth.framesPerSecond !== null) {
+    statusLine.textContent = vandreth.framesPerSecond.toFixed(1) + ' frames/s';
+  }
+}, 500);
+
+// A modal dialog with the caption, the text and OK; Enter or Escape answers
+// it as OK does. Resolves once it is closed.
+function showMessageBox(caption, text) {
+  return new Promise((resolve) => {
+    const dialog = document.createElement('dialog');
+    const captionLine = document.createElement('div');
+    captionLine.className = 'caption';
+    // A box without a caption gets the system's default title.
+    captionLine.textContent = caption === null ? 'Error' : caption;
+    const body = document.createElement('div');
+    body.className = 'text';
+    body.textContent = text;
+    const form = document.createElement('form');
+    form.method = 'dialog';
+    const ok = document.createElement('button');
+    ok.textContent = 'OK';
+    ok.value = 'ok';
+    ok.autofocus = true;
+    form.append(ok);
+    dialog.append(captionLine, body, form);
+    dialog.setAttribute('aria-label', captionLine.textContent);
+    dialog.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        event.preventDefault();
+        dialog.close();
+      }
+    });
+    dialog.addEventListener('close', () => {
+      dialog.remove();
+      resolve();
+    });
+    document.body.append(dialog);
+    dialog.showModal();
+    ok.focus();
+  });
+}
+
+const page = {
+  attachWindow(id, handlers) {
+    closeButton.onclick = () => handlers.onClose();
+    const key = (down) => (event) => handlers.onKey(down, event.keyCode, event.altKey, event.repeat);
+    canvas.onkeydown = key(true);
+    canvas.onkeyup = key(false);
+  },
+  detachWindow() {
+    closeButton.onclick = null;
+    canvas.onkeydown = null;
+    canvas.onkeyup = null;
+  },
+  setTitle(id, title) {
+    document.title = title;
+    titleText.textContent = title;
+  },
+  setClientSize(id, width, height) {
+    canvas.width = width;
+    canvas.height = height;
+    canvas.style.width = width + 'px';
+  },
+  setVisible(id, visible) {
+    windowFrame.hidden = !visible;
+    if (visible) canvas.focus();
+  },
+  viewportSize() {
+    return {width: document.documentElement.clientWidth, height: document.documentElement.clientHeight};
+  },
+  messageBox: showMessageBox,
+  framePresented: countFrame,
+  programEnded(exitCode) {
+    vandreth.exitCode = exitCode;
+    windowFrame.hidden = true;
+    statusLine.textContent = 'The demo has ended (exit code ' + exitCode + ').';
+  },
+};
+
+function showFailure(what) {
+  windowFrame.hidden = true;
+  statusLine.textContent = 'The demo stopped: ' + what;
+}
+
+async function startVandreth() {
+  const effect = await fetchEffect();
+  const module = {
+    canvas,
+    vandrethPage: page,
+    // Before start-up the effect lies where the program looks for it: the
+    // current directory. Without it, start-up fails as on the desktop.
+    preRun: [() => {
+      if (effect !== null) module.FS.writeFile('shader.bin', effect);
+    }],
+    print: (text) => console.log(text),
+    printErr: (text) => console.warn(text),
+    onAbort: (what) => showFailure(String(what)),
+  };
+  statusLine.textContent = 'Starting…';
+  createVandreth(module).catch((error) => showFailure(String(error)));
+}
+
+function vandrethLoadFailed() {
+  showFailure('vandreth.js could not be loaded.');
+}
