@@ -36,9 +36,6 @@ mergeInto(LibraryManager.library, {
           var next = vdweb.tasks.shift();
           if (next) next();
         };
-        // Node keeps a process alive while a port listens; the platform's
-        // own tests run there.
-        if (vdweb.channel.port1.unref) vdweb.channel.port1.unref();
       }
       vdweb.tasks.push(task);
       vdweb.channel.port2.postMessage(null);

@@ -1,0 +1,28 @@
+// A scripted stand-in for the page (test_page.js): it records what the
+// platform asks of it and plays input and answers at set times, so the
+// tests see the platform exactly as page_bridge.js drives a real page.
+#pragma once
+
+#include <string>
+
+extern "C" {
+void testpage_reset(int viewportWidth, int viewportHeight);
+// Every call the platform made since the last reset, one line each.
+char* testpage_log(void);
+// Input the page delivers once the program next lets the browser run
+// (after `afterMs` milliseconds): a click on the window's close control,
+// or a key going down or up.
+void testpage_click_close(int afterMs);
+void testpage_key(int afterMs, int down, int keyCode, int altHeld, int repeat);
+// Message boxes are answered this long after they are shown.
+void testpage_answer_boxes_after(int ms);
+// Milliseconds since the page started.
+double testpage_now(void);
+}
+
+namespace testpage {
+
+// The log as one string (testpage_log's lines).
+std::string log();
+
+}  // namespace testpage
