@@ -27,23 +27,22 @@ TEST_P(MessageBoxTextTest, TheDialogShowsTheTextDecodedFromCodePage932) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MessageBoxTextTest,
-    ::testing::Values(
-        TextCase{"ClassRegistration", boxtext::kClassRegistration, "ウィンドウクラスの登録に失敗."},
-        TextCase{"WindowCreation", boxtext::kWindowCreation, "ウィンドウの作成に失敗."},
-        TextCase{"RenderInit", boxtext::kRenderInit, "Render初期化エラー"},
-        TextCase{"Direct3DCreation", boxtext::kDirect3DCreation, "Direct3Dの初期化に失敗しました."},
-        TextCase{"DeviceCreation", boxtext::kDeviceCreation, "Direct3Dデバイスを初期化できませんでした."},
-        TextCase{"ErrorCaption", boxtext::kErrorCaption, "エラー"},
-        TextCase{"ShaderCompileCaption", boxtext::kShaderCompileCaption, "シェーダーコンパイルエラー"},
-        // Code page 932 rather than plain Shift_JIS: NEC's and IBM's rows,
-        // and 0x5C as the backslash that Windows shows for it.
-        TextCase{"NecRow13", "\x87\x40\x87\x54", "①Ⅰ"},
-        TextCase{"IbmExtension", "\xFA\x40\xED\x40", "ⅰ纊"},
-        TextCase{"BackslashAndTilde", "C:\\x~", "C:\\x~"},
-        TextCase{"HalfWidthKatakana", "\xB1\xDD", "ｱﾝ"},
-        // Undecodable bytes show as replacement characters, never cut the text.
-        TextCase{"LeadByteAtTheEnd", "ok\x83", "ok\xEF\xBF\xBD"},
-        TextCase{"LeadByteBeforeASpace", "\x81 x", "\xEF\xBF\xBD x"}),
+    ::testing::Values(TextCase{"ClassRegistration", boxtext::kClassRegistration, "ウィンドウクラスの登録に失敗."},
+                      TextCase{"WindowCreation", boxtext::kWindowCreation, "ウィンドウの作成に失敗."},
+                      TextCase{"RenderInit", boxtext::kRenderInit, "Render初期化エラー"},
+                      TextCase{"Direct3DCreation", boxtext::kDirect3DCreation, "Direct3Dの初期化に失敗しました."},
+                      TextCase{"DeviceCreation", boxtext::kDeviceCreation, "Direct3Dデバイスを初期化できませんでした."},
+                      TextCase{"ErrorCaption", boxtext::kErrorCaption, "エラー"},
+                      TextCase{"ShaderCompileCaption", boxtext::kShaderCompileCaption, "シェーダーコンパイルエラー"},
+                      // Code page 932 rather than plain Shift_JIS: NEC's and IBM's rows,
+                      // and 0x5C as the backslash that Windows shows for it.
+                      TextCase{"NecRow13", "\x87\x40\x87\x54", "①Ⅰ"},
+                      TextCase{"IbmExtension", "\xFA\x40\xED\x40", "ⅰ纊"},
+                      TextCase{"BackslashAndTilde", "C:\\x~", "C:\\x~"},
+                      TextCase{"HalfWidthKatakana", "\xB1\xDD", "ｱﾝ"},
+                      // Undecodable bytes show as replacement characters, never cut the text.
+                      TextCase{"LeadByteAtTheEnd", "ok\x83", "ok\xEF\xBF\xBD"},
+                      TextCase{"LeadByteBeforeASpace", "\x81 x", "\xEF\xBF\xBD x"}),
     [](const ::testing::TestParamInfo<TextCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageBoxTest, ABoxWithoutCaptionAsksForTheDefaultOne) {

@@ -66,15 +66,14 @@ TEST_P(MessageQueueFilterTest, TakesTheFirstMessageThatPassesTheFilters) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Filters, MessageQueueFilterTest,
-    ::testing::Values(FilterCase{"AnyWindowAnyMessage", 0, 0, 0, WM_KEYDOWN},
-                      FilterCase{"SecondWindow", 2, 0, 0, WM_KEYUP},
-                      FilterCase{"RangeSkipsEarlierMessages", 0, WM_CLOSE, WM_CLOSE, WM_CLOSE},
-                      FilterCase{"WindowAndRange", 1, WM_KEYUP, WM_KEYUP, WM_NULL},
-                      FilterCase{"KeyRange", 2, WM_KEYDOWN, WM_KEYUP, WM_KEYUP},
-                      FilterCase{"NoWindowOfThatHandle", 3, 0, 0, WM_NULL}),
-    [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Filters, MessageQueueFilterTest,
+                         ::testing::Values(FilterCase{"AnyWindowAnyMessage", 0, 0, 0, WM_KEYDOWN},
+                                           FilterCase{"SecondWindow", 2, 0, 0, WM_KEYUP},
+                                           FilterCase{"RangeSkipsEarlierMessages", 0, WM_CLOSE, WM_CLOSE, WM_CLOSE},
+                                           FilterCase{"WindowAndRange", 1, WM_KEYUP, WM_KEYUP, WM_NULL},
+                                           FilterCase{"KeyRange", 2, WM_KEYDOWN, WM_KEYUP, WM_KEYUP},
+                                           FilterCase{"NoWindowOfThatHandle", 3, 0, 0, WM_NULL}),
+                         [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
 TEST(MessageQueueTest, QuitComesAfterThePostedMessagesAndOnlyOnce) {
     webwin::MessageQueue queue;
