@@ -5,14 +5,17 @@
 // OUT/. Exits 0 when the scenario ran to its end, 1 with a message when it
 // could not (a time limit, no browser); the caller judges what was seen.
 //
-//   node drive_demo.js --site DIR --out DIR --scenario NAME [--frames N]
+//   node drive_demo.js --site DIR --out DIR --scenario NAME [--frames N] [--unpaced]
 //
 // Scenarios:
 //   run        wait for N presented frames (default 300), screenshot the
 //              canvas, then close the window with the page's close control
 //   no-effect  serve the site without shader.bin and answer every start-up
 //              dialog with Enter
-//   figures    wait for N frames, then report the frame rate over them
+//   figures    after the first frame, time N more and report the frame rate
+//
+// --unpaced lets Chromium run animation frames as fast as it can draw them
+// instead of at its display rate, to show what the rendering itself costs.
 'use strict';
 
 const fs = require('fs');
@@ -42,12 +45,18 @@ const kChromiumArguments = [
   '--disable-renderer-backgrounding',
   '--disable-backgrounding-occluded-windows',
 ];
+const kUnpacedArguments = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 const kStepTimeoutMs = 120000;
 
 function parseArguments(argv) {
   const options = {frames: 300};
   for (let i = 0; i < argv.length; i += 2) {
     const name = argv[i];
+    if (name === '--unpaced') {
+      options.unpaced = true;
+      --i;
+      continue;
+    }
     const value = argv[i + 1];
     if (value === undefined) throw new Error(`${name} needs a value`);
     if (name === '--site') options.site = value;
@@ -183,8 +192,8 @@ async function figuresScenario(page, options, report) {
   await waitFor(page, `window.vandreth.framesPresented >= ${start[0] + options.frames}`,
                 `${options.frames} more frames`);
   const end = await page.evaluate(() => [window.vandreth.framesPresented, performance.now()]);
-  report.add('framesPerSecond', (((end[0] - start[0]) * 1000) / (end[1] - start[1])).toFixed(1));
-  report.add('firstFrameMs', (await page.evaluate(() => window.vandreth.firstFrameMs)).toFixed(0));
+  report.add('framesPerSecond', Number((((end[0] - start[0]) * 1000) / (end[1] - start[1])).toFixed(1)));
+  report.add('firstFrameMs', Math.round(await page.evaluate(() => window.vandreth.firstFrameMs)));
   await page.click('#close');
   await waitFor(page, 'window.vandreth.exitCode !== null', 'the demo to end');
   report.add('exitCode', await page.evaluate(() => window.vandreth.exitCode));
@@ -208,7 +217,7 @@ async function main() {
       executablePath: kChromium,
       headless: false,  // --headless=new is among the arguments
       userDataDir: profile,
-      args: kChromiumArguments,
+      args: options.unpaced ? kChromiumArguments.concat(kUnpacedArguments) : kChromiumArguments,
       defaultViewport: {width: 1024, height: 768, deviceScaleFactor: 1},
       timeout: kStepTimeoutMs,
     });
