@@ -12,6 +12,7 @@
 //              canvas, then close the window with the page's close control
 //   no-effect  serve the site without shader.bin and answer every start-up
 //              dialog with Enter
+//   no-webgl   the same, with the effect but in a browser without WebGL
 //   figures    after the first frame, time N more and report the frame rate
 //
 // --unpaced lets Chromium run animation frames as fast as it can draw them
@@ -156,7 +157,7 @@ async function runScenario(page, options, report) {
   report.add('status', await page.$eval('#status', (e) => e.textContent));
 }
 
-async function noEffectScenario(page, options, report) {
+async function dialogsScenario(page, options, report) {
   let dialogs = 0;
   for (;;) {
     await waitFor(page, 'document.querySelector("dialog[open]") !== null || window.vandreth.exitCode !== null',
@@ -201,12 +202,19 @@ async function figuresScenario(page, options, report) {
 
 async function main() {
   const options = parseArguments(process.argv.slice(2));
-  const scenarios = {run: runScenario, 'no-effect': noEffectScenario, figures: figuresScenario};
+  const scenarios = {
+    'run': {play: runScenario},
+    'no-effect': {play: dialogsScenario, hidden: ['shader.bin']},
+    'no-webgl': {play: dialogsScenario, browserArguments: ['--disable-3d-apis']},
+    'figures': {play: figuresScenario},
+  };
   const scenario = scenarios[options.scenario];
   if (!scenario) throw new Error(`unknown scenario ${options.scenario}`);
   fs.mkdirSync(options.out, {recursive: true});
 
-  const hidden = new Set(options.scenario === 'no-effect' ? ['shader.bin'] : []);
+  const hidden = new Set(scenario.hidden || []);
+  let browserArguments = kChromiumArguments.concat(scenario.browserArguments || []);
+  if (options.unpaced) browserArguments = browserArguments.concat(kUnpacedArguments);
   const server = await serve(path.resolve(options.site), hidden);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'vandreth-chromium-'));
   const report = new Report();
@@ -217,7 +225,7 @@ async function main() {
       executablePath: kChromium,
       headless: false,  // --headless=new is among the arguments
       userDataDir: profile,
-      args: options.unpaced ? kChromiumArguments.concat(kUnpacedArguments) : kChromiumArguments,
+      args: browserArguments,
       defaultViewport: {width: 1024, height: 768, deviceScaleFactor: 1},
       timeout: kStepTimeoutMs,
     });
@@ -226,7 +234,7 @@ async function main() {
     page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
     await page.evaluateOnNewDocument(watchPage);
     await page.goto(`http://127.0.0.1:${server.address().port}/`, {timeout: kStepTimeoutMs});
-    await scenario(page, options, report);
+    await scenario.play(page, options, report);
   } finally {
     report.write(options.out);
     fs.writeFileSync(path.join(options.out, 'console.txt'), consoleLines.join('\n') + '\n');

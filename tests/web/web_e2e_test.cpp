@@ -120,15 +120,26 @@ TEST(WebDemoTest, FramesShowTheSpheresAndLitWallsAndTheCloseControlEndsWithZero)
     EXPECT_EQ(run["status"], "The demo has ended (exit code 0).");
 }
 
-// Without shader.bin in the page's folder the effect cannot load: its
-// dialog comes first, then the start-up one, each answered with Enter; the
-// window is never shown and the demo ends with 0.
-TEST(WebDemoTest, WithoutTheEffectTwoDialogsComeInOrderAndTheWindowStaysHidden) {
-    const PageRun run = drive("no-effect", 1);
+// A start-up failure: the cause's dialog comes first, then the start-up
+// one, each answered with Enter; the window is never shown and the demo
+// ends with 0. Without shader.bin in the page's folder the effect cannot
+// load; without WebGL there is no device.
+struct StartUpFailure {
+    const char* name;
+    const char* scenario;
+    const char* caption;
+    const char* textStart;
+};
+
+class WebStartUpFailureTest : public ::testing::TestWithParam<StartUpFailure> {};
+
+TEST_P(WebStartUpFailureTest, TwoDialogsComeInOrderAndTheWindowStaysHidden) {
+    const StartUpFailure& failure = GetParam();
+    const PageRun run = drive(failure.scenario, 1);
     ASSERT_EQ(run.exitStatus, 0) << "the driver failed; page console:\n" << run.console();
     ASSERT_EQ(run["dialogs"], "2");
-    EXPECT_EQ(run["dialog.0.caption"], "シェーダーコンパイルエラー");
-    EXPECT_EQ(run["dialog.0.text"].rfind("shader.bin: ", 0), 0u) << run["dialog.0.text"];
+    EXPECT_EQ(run["dialog.0.caption"], failure.caption);
+    EXPECT_EQ(run["dialog.0.text"].rfind(failure.textStart, 0), 0u) << run["dialog.0.text"];
     EXPECT_EQ(run["dialog.1.caption"], "Error");
     EXPECT_EQ(run["dialog.1.text"], "Render初期化エラー");
     EXPECT_EQ(run["dialog.0.windowVisible"], "false");
@@ -138,5 +149,11 @@ TEST(WebDemoTest, WithoutTheEffectTwoDialogsComeInOrderAndTheWindowStaysHidden) 
     EXPECT_EQ(run["exitCode"], "0");
     EXPECT_EQ(run["status"], "The demo has ended (exit code 0).");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, WebStartUpFailureTest,
+    ::testing::Values(StartUpFailure{"NoEffect", "no-effect", "シェーダーコンパイルエラー", "shader.bin: "},
+                      StartUpFailure{"NoWebGl", "no-webgl", "エラー", "Direct3Dデバイスを初期化できませんでした."}),
+    [](const ::testing::TestParamInfo<StartUpFailure>& param) { return std::string(param.param.name); });
 
 }  // namespace
