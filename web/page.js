@@ -160,15 +160,20 @@ function showFailure(what) {
   statusLine.textContent = 'The demo stopped: ' + what;
 }
 
-async function startVandreth() {
-  const effect = await fetchEffect();
+function startVandreth() {
+  // The effect is fetched while the program itself is fetched and compiled.
+  const effect = fetchEffect();
   const module = {
     canvas,
     vandrethPage: page,
     // Before start-up the effect lies where the program looks for it: the
     // current directory. Without it, start-up fails as on the desktop.
     preRun: [() => {
-      if (effect !== null) module.FS.writeFile('shader.bin', effect);
+      module.addRunDependency('shader.bin');
+      effect.then((bytes) => {
+        if (bytes !== null) module.FS.writeFile('shader.bin', bytes);
+        module.removeRunDependency('shader.bin');
+      });
     }],
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
