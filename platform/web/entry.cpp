@@ -1,5 +1,7 @@
 // The process entry of the web platform: the program's own entry point does
-// the rest, and the page is told its result.
+// the rest, and the page is told its result. The page stays open afterwards,
+// as the process would not: the global objects' destructors, which have
+// nothing left to release once WinMain has returned, do not run.
 #include "platform/api/win32_api.h"
 #include "platform/web/page_bridge.h"
 
