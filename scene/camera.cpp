@@ -60,11 +60,15 @@ void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m) {
     effect->SetVector(effect->GetParameterByName(nullptr, effect::kEyePosition), &eye);
 }
 
-void cameraStep(ID3DXEffect* effect) {
-    advanceSceneRotation();
+void beginEffectWithCamera(ID3DXEffect* effect) {
     uploadCameraParameters(effect, buildCameraMatrices(g_angleX, g_angleY));
 
     effect->SetTechnique(effect::kTechnique);
     UINT passCount = 0;  // the passes are begun by number, so the count is not needed
     effect->Begin(&passCount, D3DXFX_DONOTSAVESTATE);
+}
+
+void cameraStep(ID3DXEffect* effect) {
+    advanceSceneRotation();
+    beginEffectWithCamera(effect);
 }

@@ -47,6 +47,10 @@ CameraMatrices buildCameraMatrices(float angleX, float angleY);
 // them; the inverse projection is computed between the third and the fourth.
 void uploadCameraParameters(ID3DXEffect* effect, const CameraMatrices& m);
 
-// Advances the rotation, hands the five camera parameters to the effect,
-// selects the technique and begins it without saving device state.
+// Hands the current rotation's five camera parameters to the effect, selects
+// the technique and begins it without saving device state: the camera step
+// without the turn, for drawing the frame just drawn once more.
+void beginEffectWithCamera(ID3DXEffect* effect);
+
+// Advances the rotation, then beginEffectWithCamera.
 void cameraStep(ID3DXEffect* effect);

@@ -1,11 +1,9 @@
 #include "scene/frame_passes.h"
 
-#include <initializer_list>
-#include <utility>
-
 #include "gfx/render.h"
 #include "platform/api/effect_names.h"
 #include "scene/camera.h"
+#include "scene/frame_states.h"
 #include "scene/scene_geometry.h"
 #include "sim/light_field.h"
 
@@ -18,14 +16,29 @@ constexpr D3DCOLOR kClearColor = 0xFF404040u;
 // just before they are first drawn.
 bool s_lineGeometryFilled = false;
 
-void setStates(IDirect3DDevice9* device, std::initializer_list<std::pair<D3DRENDERSTATETYPE, DWORD>> states) {
-    for (const auto& state : states) {
-        device->SetRenderState(state.first, state.second);
-    }
-}
-
 void drawPoints(IDirect3DDevice9* device, const SceneVertex* vertices, UINT count) {
     device->DrawPrimitiveUP(D3DPT_POINTLIST, count, vertices, kVertexStride);
+}
+
+void drawLines(IDirect3DDevice9* device, const SceneVertex* vertices, UINT count) {
+    device->DrawPrimitiveUP(D3DPT_LINELIST, count, vertices, kVertexStride);
+}
+
+// `draws` inside pass `pass` of the effect.
+template <typename Draws>
+void inPass(ID3DXEffect* effect, unsigned pass, Draws draws) {
+    effect->BeginPass(pass);
+    draws();
+    effect->EndPass();
+}
+
+// `draws` with an on/off render state (point sprites, anti-aliased lines)
+// turned on around them only.
+template <typename Draws>
+void withStateOn(IDirect3DDevice9* device, D3DRENDERSTATETYPE state, Draws draws) {
+    device->SetRenderState(state, TRUE);
+    draws();
+    device->SetRenderState(state, FALSE);
 }
 
 // Binds level 0 of the float buffer beside the back buffer. The device keeps
@@ -45,92 +58,90 @@ void bindFloatBuffer(IDirect3DDevice9* device, IDirect3DTexture9* floatBuffer) {
 void drawFrame(IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer) {
     IDirect3DDevice9* device = g_render.device;
     ID3DXEffect* effect = g_render.effect;
+    openFrame(device, vertexDecl, floatBuffer);
+    cameraStep(effect);
+    drawWallPass(device, effect);
+    drawSpherePass(device, effect);
+    enterLightingPhase(device, effect, floatBuffer);
+    drawLightingPass(device, effect);
+    drawMarkerPass(device, effect);
+    drawLinePass(device, effect);
+    closeFrame(device, effect);
+}
 
-    // Opening. The depth test is on from start-up and from the end of every
-    // frame, so it is not set here. The effect saves no state, so every state
-    // the passes rely on is set explicitly.
+// The effect saves no state, so every state the passes rely on is set
+// explicitly.
+void openFrame(IDirect3DDevice9* device, IDirect3DVertexDeclaration9* vertexDecl, IDirect3DTexture9* floatBuffer) {
     device->BeginScene();
-    setStates(device, {{D3DRS_ZWRITEENABLE, TRUE},
-                       {D3DRS_ALPHABLENDENABLE, FALSE},
-                       {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-                       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                       {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}});
+    setRenderStates(device, kOpeningStates);
     bindFloatBuffer(device, floatBuffer);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);  // hides the walls seen from outside
     device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClearColor, 1.0f, 0);  // both targets
     device->SetVertexDeclaration(vertexDecl);
+}
 
-    cameraStep(effect);
+void drawWallPass(IDirect3DDevice9* device, ID3DXEffect* effect) {
+    inPass(effect, effect::kPassGeometry, [&] {
+        for (const auto& strip : kWallStrips) {
+            device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, kVertexStride);
+        }
+    });
+}
 
-    // Walls, into the back buffer and the float buffer.
-    effect->BeginPass(effect::kPassGeometry);
-    for (const auto& strip : kWallStrips) {
-        device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip, kVertexStride);
-    }
-    effect->EndPass();
+void drawSpherePass(IDirect3DDevice9* device, ID3DXEffect* effect) {
+    inPass(effect, effect::kPassSprites, [&] {
+        withStateOn(device, D3DRS_POINTSPRITEENABLE, [&] {
+            for (const SceneVertex& sphere : kObstacles) {
+                drawPoints(device, &sphere, 1);
+            }
+        });
+    });
+}
 
-    // Spheres, one sprite each, into both targets.
-    effect->BeginPass(effect::kPassSprites);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    for (const SceneVertex& sphere : kObstacles) {
-        drawPoints(device, &sphere, 1);
-    }
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    effect->EndPass();
-
-    // The float buffer stops being a target before the lighting pass reads it.
+// The float buffer stops being a target before the lighting pass reads it.
+void enterLightingPhase(IDirect3DDevice9* device, ID3DXEffect* effect, IDirect3DTexture9* floatBuffer) {
     device->SetRenderTarget(1, nullptr);
-    setStates(device, {{D3DRS_ZENABLE, FALSE},
-                       {D3DRS_ZWRITEENABLE, FALSE},
-                       {D3DRS_ALPHABLENDENABLE, TRUE},
-                       {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-                       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                       {D3DRS_DESTBLEND, D3DBLEND_ONE}});
+    setRenderStates(device, kLightingStates);
     effect->SetTexture(effect->GetParameterByName(nullptr, effect::kTexture), floatBuffer);
+}
 
-    // Lights, added up without depth test: the fixed light, then every volume.
-    effect->BeginPass(effect::kPassLighting);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    drawPoints(device, &kFixedLight, 1);
-    drawPoints(device, g_lightVolumes, kLightCount);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    effect->EndPass();
+void drawLightingPass(IDirect3DDevice9* device, ID3DXEffect* effect) {
+    inPass(effect, effect::kPassLighting, [&] { drawLights(device); });
+}
 
-    // Light markers: depth-tested against walls and spheres, writing no depth;
-    // blending stays on from the lighting phase.
-    setStates(device, {{D3DRS_BLENDOP, D3DBLENDOP_ADD},
-                       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                       {D3DRS_DESTBLEND, D3DBLEND_SRCCOLOR},
-                       {D3DRS_ZENABLE, TRUE},
-                       {D3DRS_ZWRITEENABLE, FALSE}});
-    effect->BeginPass(effect::kPassSprites);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    drawPoints(device, g_lightMarkers, kLightCount);
-    device->SetRenderState(D3DRS_POINTSPRITEENABLE, FALSE);
-    effect->EndPass();
+void drawLights(IDirect3DDevice9* device) {
+    withStateOn(device, D3DRS_POINTSPRITEENABLE, [&] {
+        drawPoints(device, &kFixedLight, 1);
+        drawPoints(device, g_lightVolumes, kLightCount);
+    });
+}
 
-    // Grid and axes as anti-aliased lines. This leaves the depth test on for
-    // the next frame's walls.
-    setStates(device, {{D3DRS_ZENABLE, TRUE},
-                       {D3DRS_ZWRITEENABLE, FALSE},
-                       {D3DRS_ALPHABLENDENABLE, TRUE},
-                       {D3DRS_BLENDOP, D3DBLENDOP_ADD},
-                       {D3DRS_SRCBLEND, D3DBLEND_SRCALPHA},
-                       {D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA}});
-    effect->BeginPass(effect::kPassLines);
-    device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, TRUE);
-    if (!s_lineGeometryFilled) {
-        fillGridVertices();
-    }
-    device->DrawPrimitiveUP(D3DPT_LINELIST, kGridSegmentCount, g_gridVertices, kVertexStride);
-    if (!s_lineGeometryFilled) {
-        fillAxisVertices();
-        s_lineGeometryFilled = true;
-    }
-    device->DrawPrimitiveUP(D3DPT_LINELIST, kAxisSegmentCount, g_axisVertices, kVertexStride);
-    device->SetRenderState(D3DRS_ANTIALIASEDLINEENABLE, FALSE);
-    effect->EndPass();
+void drawMarkerPass(IDirect3DDevice9* device, ID3DXEffect* effect) {
+    setRenderStates(device, kMarkerStates);
+    inPass(effect, effect::kPassSprites, [&] {
+        withStateOn(device, D3DRS_POINTSPRITEENABLE, [&] { drawPoints(device, g_lightMarkers, kLightCount); });
+    });
+}
 
+// This leaves the depth test on for the next frame's walls.
+void drawLinePass(IDirect3DDevice9* device, ID3DXEffect* effect) {
+    setRenderStates(device, kLineStates);
+    inPass(effect, effect::kPassLines, [&] {
+        withStateOn(device, D3DRS_ANTIALIASEDLINEENABLE, [&] {
+            if (!s_lineGeometryFilled) {
+                fillGridVertices();
+            }
+            drawLines(device, g_gridVertices, kGridSegmentCount);
+            if (!s_lineGeometryFilled) {
+                fillAxisVertices();
+                s_lineGeometryFilled = true;
+            }
+            drawLines(device, g_axisVertices, kAxisSegmentCount);
+        });
+    });
+}
+
+void closeFrame(IDirect3DDevice9* device, ID3DXEffect* effect) {
     effect->End();
     device->EndScene();
 }

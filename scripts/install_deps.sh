@@ -9,8 +9,10 @@ packages=(
   clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libpng-dev libx11-dev
-  libgl1-mesa-dri libegl-mesa0
-  xvfb xauth xdotool
+  # Mesa's OpenGL drivers, llvmpipe among them: the demo draws through GLX
+  libgl1-mesa-dri
+  # the private X server of the display tests, and the keys they send to windows
+  xvfb xdotool
   # compare, for checking captured pictures by hand
   imagemagick
   # X core fonts with JIS X 0208 glyphs: the X11 message boxes draw Japanese with them

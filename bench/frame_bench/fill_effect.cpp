@@ -13,8 +13,7 @@ namespace {
 
 // Full strength would saturate where sprites pile up; the value is irrelevant
 // to the cost, which is the same for every colour.
-constexpr const char* kConstantFragment =
-    "@fragment\n"
+constexpr const char* kConstantFragmentBody =
     "layout(location = 0) out vec4 outColor;\n"
     "void main() {\n"
     "    outColor = vec4(0.25, 0.2, 0.1, 0.5);\n"
@@ -23,30 +22,51 @@ constexpr const char* kConstantFragment =
 // A directive line: its first non-blank character is '@'. word is the
 // directive ("@pass"), argument the rest with surrounding blanks removed.
 bool directiveOf(const std::string& line, std::string& word, std::string& argument) {
-    const std::size_t start = line.find_first_not_of(" \t\r");
+    constexpr const char* kBlanks = " \t\r";
+    const std::size_t start = line.find_first_not_of(kBlanks);
     if (start == std::string::npos || line[start] != '@') {
         return false;
     }
-    std::size_t end = line.find_first_of(" \t\r", start);
+    const std::size_t end = line.find_first_of(kBlanks, start);
     word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
     argument.clear();
-    if (end != std::string::npos) {
-        const std::size_t first = line.find_first_not_of(" \t\r", end);
-        const std::size_t last = line.find_last_not_of(" \t\r");
-        if (first != std::string::npos) {
-            argument = line.substr(first, last - first + 1);
-        }
+    const std::size_t first = end == std::string::npos ? std::string::npos : line.find_first_not_of(kBlanks, end);
+    if (first != std::string::npos) {
+        argument = line.substr(first, line.find_last_not_of(kBlanks) - first + 1);
     }
     return true;
 }
 
-const effectfile::Pass* findPass(const effectfile::Effect& effect, const std::string& technique, unsigned pass) {
-    for (const effectfile::Technique& candidate : effect.techniques) {
-        if (candidate.name == technique && pass < candidate.passes.size()) {
-            return &candidate.passes[pass];
+// The source line by line, with the wanted fragment block's lines replaced.
+std::string replaceFragment(const std::string& source, const std::string& technique, unsigned pass) {
+    std::string derived;
+    std::string currentTechnique;
+    std::string currentPass;
+    bool skipping = false;  // inside the replaced block
+    std::istringstream lines(source);
+    std::string line;
+    std::string word;
+    std::string argument;
+    while (std::getline(lines, line)) {
+        const bool directive = directiveOf(line, word, argument);
+        if (directive) {
+            skipping = false;
+            if (word == "@technique") {
+                currentTechnique = argument;
+                currentPass.clear();
+            } else if (word == "@pass") {
+                currentPass = argument;
+            } else if (word == "@fragment" && currentTechnique == technique && currentPass == std::to_string(pass)) {
+                derived += line + "\n" + kConstantFragmentBody;
+                skipping = true;
+                continue;
+            }
+        }
+        if (!skipping) {
+            derived += line + "\n";
         }
     }
-    return nullptr;
+    return derived;
 }
 
 bool sameStates(const effectfile::Pass& a, const effectfile::Pass& b) {
@@ -61,6 +81,51 @@ bool sameStates(const effectfile::Pass& a, const effectfile::Pass& b) {
     return true;
 }
 
+bool sameStage(const effectfile::Source& a, const effectfile::Source& b) {
+    return a.present == b.present && a.text == b.text;
+}
+
+// Where the two effects differ, or empty when they differ in the wanted
+// fragment stage alone.
+std::string differenceBeyondTheFragment(const effectfile::Effect& original, const effectfile::Effect& derived,
+                                        const std::string& technique, unsigned pass) {
+    if (original.parameters.size() != derived.parameters.size() || !sameStage(original.common, derived.common) ||
+        original.techniques.size() != derived.techniques.size()) {
+        return "the parameters, shared code or techniques";
+    }
+    for (std::size_t t = 0; t < original.techniques.size(); ++t) {
+        const effectfile::Technique& before = original.techniques[t];
+        const effectfile::Technique& after = derived.techniques[t];
+        if (before.name != after.name || before.passes.size() != after.passes.size()) {
+            return "technique " + before.name;
+        }
+        for (std::size_t p = 0; p < before.passes.size(); ++p) {
+            const std::string where = "pass " + std::to_string(p) + " of technique " + before.name;
+            if (!sameStates(before.passes[p], after.passes[p])) {
+                return "the states of " + where;
+            }
+            for (int kind = 0; kind < effectfile::kStageKinds; ++kind) {
+                const bool wanted =
+                    before.name == technique && p == pass && kind == static_cast<int>(effectfile::StageKind::Fragment);
+                if (!wanted && !sameStage(before.passes[p].stages[kind], after.passes[p].stages[kind])) {
+                    return std::string("the ") + effectfile::stageName(static_cast<effectfile::StageKind>(kind)) +
+                           " stage of " + where;
+                }
+            }
+        }
+    }
+    return "";
+}
+
+bool hasPass(const effectfile::Effect& effect, const std::string& technique, unsigned pass) {
+    for (const effectfile::Technique& candidate : effect.techniques) {
+        if (candidate.name == technique && pass < candidate.passes.size()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool deriveFillEffect(const std::string& source, const std::string& technique, unsigned pass, std::string& derived,
@@ -71,82 +136,23 @@ bool deriveFillEffect(const std::string& source, const std::string& technique, u
         error = "line " + std::to_string(parseError.line) + ": " + parseError.message;
         return false;
     }
-    const effectfile::Pass* wanted = findPass(original, technique, pass);
-    if (wanted == nullptr) {
+    if (!hasPass(original, technique, pass)) {
         error = "no pass " + std::to_string(pass) + " in technique " + technique;
         return false;
     }
+    derived = replaceFragment(source, technique, pass);
 
-    // Line by line: the header as it stands; of the wanted pass its states
-    // and every block but the fragment stage.
-    std::string header;
-    std::string passLines;
-    bool inHeader = true;
-    bool inTechnique = false;
-    bool inPass = false;
-    bool keeping = false;
-    std::istringstream lines(source);
-    std::string line;
-    std::string word;
-    std::string argument;
-    while (std::getline(lines, line)) {
-        const bool directive = directiveOf(line, word, argument);
-        if (directive && word == "@end") {
-            break;
-        }
-        if (directive && word == "@technique") {
-            inHeader = false;
-            inTechnique = argument == technique;
-            inPass = false;
-            continue;
-        }
-        if (inHeader) {
-            header += line + "\n";
-            continue;
-        }
-        if (directive && word == "@pass") {
-            inPass = inTechnique && argument == std::to_string(pass);
-            keeping = false;
-            continue;
-        }
-        if (!inPass) {
-            continue;
-        }
-        if (directive && (word == "@vertex" || word == "@geometry")) {
-            keeping = true;
-        } else if (directive && word == "@fragment") {
-            keeping = false;
-            continue;
-        } else if (directive && word == "@state") {
-            passLines += line + "\n";
-            continue;
-        }
-        if (keeping) {
-            passLines += line + "\n";
-        }
-    }
-    derived = header + "@technique " + technique + "\n@pass 0\n" + passLines + kConstantFragment + "@end\n";
-
-    // The derived pass must keep the original's stages and states exactly.
+    // The derived effect must keep everything but that one stage exactly.
     effectfile::Effect check;
     if (!effectfile::parse(derived, check, parseError)) {
         error =
             "the derived effect does not parse (line " + std::to_string(parseError.line) + "): " + parseError.message;
         return false;
     }
-    const effectfile::Pass* copy = findPass(check, technique, 0);
-    if (copy == nullptr || check.techniques.size() != 1 || check.techniques[0].passes.size() != 1 ||
-        !sameStates(*copy, *wanted)) {
-        error = "the derived effect lost the pass's states";
+    const std::string difference = differenceBeyondTheFragment(original, check, technique, pass);
+    if (!difference.empty()) {
+        error = "the derived effect changed " + difference;
         return false;
-    }
-    for (effectfile::StageKind kind : {effectfile::StageKind::Vertex, effectfile::StageKind::Geometry}) {
-        const effectfile::Source& before = wanted->stage(kind);
-        const effectfile::Source& after = copy->stage(kind);
-        if (before.present != after.present || before.text != after.text) {
-            error = std::string("the derived effect changed the ") + effectfile::stageName(kind) + " stage";
-            return false;
-        }
     }
     return true;
 }

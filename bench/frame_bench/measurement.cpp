@@ -11,7 +11,6 @@
 #include "bench/frame_bench/coverage.h"
 #include "bench/frame_bench/light_pass.h"
 #include "gfx/render.h"
-#include "platform/api/effect_names.h"
 #include "platform/sdl_gl/gl_readback.h"
 #include "scene/camera.h"
 #include "scene/frame_passes.h"
@@ -20,9 +19,6 @@
 #include "sim/light_step.h"
 
 namespace {
-
-constexpr unsigned kFillPass = 0;
-constexpr DWORD kCompareAlways = 8;
 
 // One frame as the application draws it (stepLights, drawFrame, Present),
 // with the device drained after the drawing calls and after Present so that
@@ -55,11 +51,11 @@ void timeLightingAgainstFill(int frame, ID3DXEffect* fill, PhaseSamples& samples
     PassTime lighting;
     PassTime fillLimit;
     if (frame % 2 == 0) {
-        lighting = timeLightVolumes(g_render.effect, effect::kPassLighting, floatBuffer);
-        fillLimit = timeLightVolumes(fill, kFillPass, floatBuffer);
+        lighting = timeLightingPass(g_render.effect, floatBuffer);
+        fillLimit = timeLightingPass(fill, floatBuffer);
     } else {
-        fillLimit = timeLightVolumes(fill, kFillPass, floatBuffer);
-        lighting = timeLightVolumes(g_render.effect, effect::kPassLighting, floatBuffer);
+        fillLimit = timeLightingPass(fill, floatBuffer);
+        lighting = timeLightingPass(g_render.effect, floatBuffer);
     }
     samples.lighting.add(lighting);
     samples.fill.add(fillLimit);
@@ -68,9 +64,9 @@ void timeLightingAgainstFill(int frame, ID3DXEffect* fill, PhaseSamples& samples
 
 void sampleCoverage(ID3DXEffect* fill, CoverageSamples& samples) {
     IDirect3DTexture9* floatBuffer = g_main.game.floatBuffer;
-    const unsigned long long rasterised = countLightFragments(fill, kFillPass, floatBuffer, kCompareAlways);
-    const unsigned long long passing = countLightFragments(fill, kFillPass, floatBuffer);
-    const unsigned long long lightingPassing = countLightFragments(g_render.effect, effect::kPassLighting, floatBuffer);
+    const unsigned long long rasterised = countLightingFragments(fill, floatBuffer, D3DCMP_ALWAYS);
+    const unsigned long long passing = countLightingFragments(fill, floatBuffer);
+    const unsigned long long lightingPassing = countLightingFragments(g_render.effect, floatBuffer);
     if (passing != lightingPassing) {
         samples.queriesAgree = false;
     }

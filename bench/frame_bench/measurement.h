@@ -54,9 +54,9 @@ struct BenchResults {
     CoverageSamples coverage;
 };
 
-// Runs every measurement; `fill` is the fill-limit effect, whose pass 0 is
-// the lighting pass with a constant colour. False when the window was
-// closed during the run.
+// Runs every measurement; `fill` is the fill-limit effect, whose lighting
+// pass has a constant colour. False when the window was closed during the
+// run.
 bool runMeasurements(const BenchOptions& options, ID3DXEffect* fill, BenchResults& results);
 
 // The load average of the machine, as "1-minute 5-minute 15-minute".

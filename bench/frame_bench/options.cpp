@@ -1,65 +1,66 @@
 #include "bench/frame_bench/options.h"
 
-#include <cstdlib>
+#include "tools/command_line/command_line.h"
 
 namespace {
 
-constexpr long kMaxCount = 1000000;
+constexpr int kMaxCount = 1000000;
 
-bool parseCount(const char* text, int minimum, int& value) {
-    char* end = nullptr;
-    const long parsed = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || parsed < minimum || parsed > kMaxCount) {
-        return false;
+// A count given as `text` (empty: not given, the default stays).
+bool readCount(const char* option, const std::string& text, int minimum, int& value, std::string& error) {
+    if (text.empty() || toolcli::parseWholeNumber(text, minimum, kMaxCount, value)) {
+        return true;
     }
-    value = static_cast<int>(parsed);
-    return true;
+    error = toolcli::wholeNumberError(option, text, minimum, kMaxCount);
+    return false;
 }
 
 }  // namespace
 
-CommandLineAction parseBenchOptions(int argc, char** argv, BenchOptions& options, std::string& error) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string name = argv[i];
-        if (name == "--help" || name == "-h") {
-            return CommandLineAction::Help;
-        }
-        if (i + 1 >= argc) {
-            error = name + " needs a value";
-            return CommandLineAction::Fail;
-        }
-        const char* value = argv[++i];
-        bool ok = true;
-        if (name == "--warmup") {
-            ok = parseCount(value, 0, options.warmup);
-        } else if (name == "--frames") {
-            ok = parseCount(value, 1, options.frames);
-        } else if (name == "--phase-frames") {
-            ok = parseCount(value, 1, options.phaseFrames);
-        } else if (name == "--effect-dir") {
-            options.effectDirectory = value;
-        } else {
-            error = "unknown option " + name;
-            return CommandLineAction::Fail;
-        }
-        if (!ok) {
-            error = name + ": not a usable count: " + value;
-            return CommandLineAction::Fail;
-        }
+CommandLineAction parseBenchOptions(const std::vector<std::string>& arguments, BenchOptions& options,
+                                    std::string& error) {
+    std::string warmup;
+    std::string frames;
+    std::string phaseFrames;
+    const std::vector<toolcli::ValueOption> table = {
+        {"warmup", &warmup},
+        {"frames", &frames},
+        {"phase-frames", &phaseFrames},
+        {"effect-dir", &options.effectDirectory},
+    };
+    switch (toolcli::parseOptions(arguments, table, error)) {
+    case toolcli::Parsed::Help:
+        return CommandLineAction::Help;
+    case toolcli::Parsed::Fail:
+        return CommandLineAction::Fail;
+    case toolcli::Parsed::Run:
+        break;
     }
-    return CommandLineAction::Run;
+    const bool counted = readCount("--warmup", warmup, 0, options.warmup, error) &&
+                         readCount("--frames", frames, 1, options.frames, error) &&
+                         readCount("--phase-frames", phaseFrames, 1, options.phaseFrames, error);
+    return counted ? CommandLineAction::Run : CommandLineAction::Fail;
 }
 
 std::string benchUsage(const std::string& program, const std::string& defaultEffectDirectory) {
-    return "usage: " + program +
-           " [--warmup N] [--frames N] [--phase-frames N] [--effect-dir DIR]\n"
-           "  --warmup N        frames drawn before any measurement (default 300)\n"
-           "  --frames N        whole frames timed back to back for the frame rate (default 400)\n"
+    return "Usage: " + program +
+           " [options]\n"
+           "Draws Vandreth's frame in a hidden window without vsync and reports the frame\n"
+           "rate, the time of each phase, and the lighting pass against its fill limit.\n"
+           "\n"
+           "  --warmup N        frames drawn before any measurement, 0 to 1000000 (default 300)\n"
+           "  --frames N        whole frames timed back to back for the frame rate, 1 to\n"
+           "                    1000000 (default 400)\n"
            "  --phase-frames N  frames timed phase by phase, each followed by the lighting\n"
-           "                    pass and its fill limit on their own (default 300)\n"
-           "  --effect-dir DIR  directory holding shader.bin (default " +
+           "                    pass and its fill limit on their own, 1 to 1000000 (default 300)\n"
+           "  --effect-dir DIR  a directory holding shader.bin, or an effect file (default\n"
+           "                    " +
            defaultEffectDirectory +
            ")\n"
+           "  -h, --help        show this text\n"
+           "\n"
            "Needs a display with OpenGL 3.3, e.g. scripts/with_xvfb.sh " +
-           program + "\n";
+           program +
+           "\n"
+           "Exit codes: 0 done, 1 the run failed, 2 bad command line or effect path.\n";
 }

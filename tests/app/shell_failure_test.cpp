@@ -12,6 +12,7 @@
 #include "platform/recording/recording.h"
 #include "tests/app/box_texts.h"
 #include "tests/app/light_field_state.h"
+#include "tests/app/nothing_held.h"
 #include "tests/app/run_log.h"
 #include "tests/app/startup_calls.h"
 #include "tests/support/fresh_process.h"
@@ -47,6 +48,25 @@ std::vector<FailureCase> failureCases() {
     using namespace calls;
     const std::vector<std::string> release3 = {"effect#1.Release()", "device#1.Release()", "d3d#1.Release()"};
     const std::vector<std::string> untilEffect = concat({windowCreated(), renderStarted()});
+    // A positive result fails as a negative one does, with the same calls.
+    const std::vector<std::string> deviceFailed =
+        concat({windowCreated(),
+                {kCreateD3D, kCreateDevice, kCreateDevice,
+                 "MessageBoxA(window#1, \"Direct3Dデバイスを初期化できませんでした.\", \"エラー\", MB_OK)",
+                 kRenderBoxCall, "d3d#1.Release()", kUnregister}});
+    const std::vector<std::string> effectFailedQuietly =
+        concat({untilEffect, {kRenderBoxCall, "device#1.Release()", "d3d#1.Release()", kUnregister}});
+    const std::vector<std::string> declarationFailed =
+        concat({untilEffect,
+                {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"},
+                release3,
+                {kUnregister}});
+    const std::vector<std::string> floatBufferFailed = concat(
+        {untilEffect,
+         {kCreateDeclaration, kCreateFloatBuffer,
+          "MessageBoxA(NULL, \"浮動小数点バッファの作成に失敗しました.\", NULL, MB_OK)", "declaration#1.Release()"},
+         release3,
+         {kUnregister}});
     return {
         {"ClassRegistration",
          [] { rec::failNext(rec::Op::RegisterClassExA); },
@@ -66,17 +86,11 @@ std::vector<FailureCase> failureCases() {
         {"DeviceTwice",
          [] { rec::failNext(rec::Op::CreateDevice, 2, D3DERR_NOTAVAILABLE); },
          {{true, boxtext::kDeviceCreation, boxtext::kErrorCaption}, kRenderBox},
-         concat({windowCreated(),
-                 {kCreateD3D, kCreateDevice, kCreateDevice,
-                  "MessageBoxA(window#1, \"Direct3Dデバイスを初期化できませんでした.\", \"エラー\", MB_OK)",
-                  kRenderBoxCall, "d3d#1.Release()", kUnregister}})},
+         deviceFailed},
         {"DeviceTwicePositiveResult",
          [] { rec::failNext(rec::Op::CreateDevice, 2, HRESULT{1}); },
          {{true, boxtext::kDeviceCreation, boxtext::kErrorCaption}, kRenderBox},
-         concat({windowCreated(),
-                 {kCreateD3D, kCreateDevice, kCreateDevice,
-                  "MessageBoxA(window#1, \"Direct3Dデバイスを初期化できませんでした.\", \"エラー\", MB_OK)",
-                  kRenderBoxCall, "d3d#1.Release()", kUnregister}})},
+         deviceFailed},
         // The buffer's text is the box's text; the buffer is released once the box is closed.
         {"EffectWithCompileMessages",
          [] { rec::failEffectLoad(kCompileMessages); },
@@ -87,48 +101,26 @@ std::vector<FailureCase> failureCases() {
                   "\"シェーダーコンパイルエラー\", MB_OK)",
                   "buffer#1.Release()", kRenderBoxCall, "device#1.Release()", "d3d#1.Release()", kUnregister}})},
         // Without a buffer there is nothing to show but the caller's box.
-        {"EffectWithoutCompileMessages",
-         [] { rec::failEffectLoad(nullptr); },
-         {kRenderBox},
-         concat({untilEffect, {kRenderBoxCall, "device#1.Release()", "d3d#1.Release()", kUnregister}})},
-        {"EffectPositiveResult",
-         [] { rec::failEffectLoad(nullptr, HRESULT{1}); },
-         {kRenderBox},
-         concat({untilEffect, {kRenderBoxCall, "device#1.Release()", "d3d#1.Release()", kUnregister}})},
+        {"EffectWithoutCompileMessages", [] { rec::failEffectLoad(nullptr); }, {kRenderBox}, effectFailedQuietly},
+        {"EffectPositiveResult", [] { rec::failEffectLoad(nullptr, HRESULT{1}); }, {kRenderBox}, effectFailedQuietly},
         // The buffer is not attempted, and the scene's own box is the only one.
         {"VertexDeclaration",
          [] { rec::failNext(rec::Op::CreateVertexDeclaration, 1, E_OUTOFMEMORY); },
          {{false, boxtext::kDeclarationCreation, nullptr}},
-         concat({untilEffect,
-                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"},
-                 release3,
-                 {kUnregister}})},
+         declarationFailed},
         {"VertexDeclarationPositiveResult",
          [] { rec::failNext(rec::Op::CreateVertexDeclaration, 1, HRESULT{1}); },
          {{false, boxtext::kDeclarationCreation, nullptr}},
-         concat({untilEffect,
-                 {kCreateDeclaration, "MessageBoxA(NULL, \"頂点宣言の作成に失敗しました.\", NULL, MB_OK)"},
-                 release3,
-                 {kUnregister}})},
+         declarationFailed},
         // A device without float render targets: the declaration made before stays until release.
         {"FloatBuffer",
          [] { rec::failNext(rec::Op::CreateTexture, 1, D3DERR_INVALIDCALL); },
          {{false, boxtext::kFloatBufferCreation, nullptr}},
-         concat({untilEffect,
-                 {kCreateDeclaration, kCreateFloatBuffer,
-                  "MessageBoxA(NULL, \"浮動小数点バッファの作成に失敗しました.\", NULL, MB_OK)",
-                  "declaration#1.Release()"},
-                 release3,
-                 {kUnregister}})},
+         floatBufferFailed},
         {"FloatBufferPositiveResult",
          [] { rec::failNext(rec::Op::CreateTexture, 1, HRESULT{0x7FFFFFFF}); },
          {{false, boxtext::kFloatBufferCreation, nullptr}},
-         concat({untilEffect,
-                 {kCreateDeclaration, kCreateFloatBuffer,
-                  "MessageBoxA(NULL, \"浮動小数点バッファの作成に失敗しました.\", NULL, MB_OK)",
-                  "declaration#1.Release()"},
-                 release3,
-                 {kUnregister}})},
+         floatBufferFailed},
     };
 }
 
@@ -164,11 +156,7 @@ TEST_P(StartUpFailure, ShowsItsBoxesOnHiddenWindowReleasesEverythingAndExitsWith
             for (const rec::WindowRecord& window : rec::windows())
                 EXPECT_FALSE(window.everShown);
             EXPECT_TRUE(lightstate::untouched());
-            EXPECT_EQ(g_render.d3d, nullptr);
-            EXPECT_EQ(g_render.device, nullptr);
-            EXPECT_EQ(g_render.effect, nullptr);
-            EXPECT_EQ(g_main.game.vertexDecl, nullptr);
-            EXPECT_EQ(g_main.game.floatBuffer, nullptr);
+            apptest::expectNothingHeld();
         },
         // Render's destructor finds nothing left on any path.
         [] { return runlog::problemsAtProcessEnd(kReturned); });

@@ -11,6 +11,7 @@
 #include "gfx/render.h"
 #include "platform/recording/recording.h"
 #include "tests/app/light_field_state.h"
+#include "tests/app/nothing_held.h"
 #include "tests/app/run_log.h"
 #include "tests/app/startup_calls.h"
 #include "tests/support/fresh_process.h"
@@ -77,16 +78,15 @@ TEST_P(NormalRun, StartsHiddenDrawsOneFramePerEmptyQueueAndShutsDownCleanly) {
             EXPECT_FALSE(rec::classRegistered("sampleClass"));
             EXPECT_TRUE(lightstate::generated());
 
-            EXPECT_EQ(g_render.d3d, nullptr);
-            EXPECT_EQ(g_render.device, nullptr);
-            EXPECT_EQ(g_render.effect, nullptr);
-            EXPECT_EQ(g_main.game.vertexDecl, nullptr);
-            EXPECT_EQ(g_main.game.floatBuffer, nullptr);
+            apptest::expectNothingHeld();
         },
         nothingLeftAtExit);
 }
 
-INSTANTIATE_TEST_SUITE_P(FramesBeforeClose, NormalRun, ::testing::Values(0u, 1u, 3u));
+INSTANTIATE_TEST_SUITE_P(FramesBeforeClose, NormalRun, ::testing::Values(0u, 1u, 3u),
+                         [](const ::testing::TestParamInfo<unsigned>& param) {
+                             return "ClosedAfter" + std::to_string(param.param) + "Frames";
+                         });
 
 // A device that fails to come up once: the very same call, with the same
 // record, is made again, and start-up goes on without a box.
@@ -124,7 +124,17 @@ TEST_P(DeviceRetry, SecondAttemptSucceedsWithoutABox) {
 }
 
 // A positive result is a failure as much as a negative one.
-INSTANTIATE_TEST_SUITE_P(FirstResult, DeviceRetry, ::testing::Values(E_FAIL, D3DERR_NOTAVAILABLE, HRESULT{1}));
+INSTANTIATE_TEST_SUITE_P(FirstResult, DeviceRetry, ::testing::Values(E_FAIL, D3DERR_NOTAVAILABLE, HRESULT{1}),
+                         [](const ::testing::TestParamInfo<HRESULT>& param) {
+                             switch (param.param) {
+                             case E_FAIL:
+                                 return std::string("E_FAIL");
+                             case D3DERR_NOTAVAILABLE:
+                                 return std::string("D3DERR_NOTAVAILABLE");
+                             default:
+                                 return "Positive" + std::to_string(param.param);
+                             }
+                         });
 
 struct CloseCase {
     const char* name;

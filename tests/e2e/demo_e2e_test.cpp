@@ -89,6 +89,10 @@ protected:
 
 enum class CloseBy { AltF4, CloseBox };
 
+const char* nameOf(CloseBy way) { return way == CloseBy::AltF4 ? "AltF4" : "CloseBox"; }
+
+void PrintTo(CloseBy way, std::ostream* os) { *os << nameOf(way); }
+
 class DemoCloseTest : public DemoTest, public ::testing::WithParamInterface<CloseBy> {};
 
 // The window appears, with its 640 x 480 client area centred on the display,
@@ -122,9 +126,7 @@ TEST_P(DemoCloseTest, WindowAppearsAndClosingEndsTheProcessWithZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DemoCloseTest, ::testing::Values(CloseBy::AltF4, CloseBy::CloseBox),
-                         [](const ::testing::TestParamInfo<CloseBy>& param) {
-                             return param.param == CloseBy::AltF4 ? std::string("AltF4") : std::string("CloseBox");
-                         });
+                         [](const ::testing::TestParamInfo<CloseBy>& param) { return nameOf(param.param); });
 
 // An early frame shows the box from inside, filling the window, and each
 // sphere in its own colour where the camera and the rotation put it; as the

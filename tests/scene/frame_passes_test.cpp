@@ -2,12 +2,15 @@
 // platform: states, targets, uploads, passes and draws in their exact order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "gfx/render.h"
 #include "platform/recording/recording.h"
 #include "scene/camera.h"
+#include "scene/frame_passes.h"
 #include "scene/scene_geometry.h"
 #include "tests/scene/scene_frames.h"
 #include "tests/support/fresh_process.h"
@@ -244,6 +247,52 @@ TEST(FramePasses, WithoutTheFloatBufferSurfaceTheFrameBindsAndReleasesNothingAnd
         EXPECT_TRUE(rec::callsOn(frames[0], "surface").empty());
         // The next frame gets its surface and binds it as usual.
         EXPECT_EQ(rec::qualifiedTexts(frames[1]), expectedFrame(true)) << rec::dump(frames[1]);
+        EXPECT_TRUE(rec::errors().empty()) << testing::PrintToString(rec::errors());
+    });
+}
+
+// The lighting steps run on their own after a frame, as frame_bench runs
+// them: the same calls as in the frame, all on the effect they are given.
+TEST(FramePasses, TheLightingStepsRunOnTheirOwnWithTheEffectTheyAreGiven) {
+    testsupport::runInFreshProcess([] {
+        const auto scene = startScene();
+        drawFrames(scene, 1);
+        ID3DXEffect* other = nullptr;
+        ASSERT_EQ(
+            D3DXCreateEffectFromFileA(g_render.device, "shader.bin", nullptr, nullptr, 0, nullptr, &other, nullptr),
+            D3D_OK);
+        rec::mark("alone");
+        g_render.device->BeginScene();
+        beginEffectWithCamera(other);
+        enterLightingPhase(g_render.device, other, scene.floatBuffer);
+        drawLightingPass(g_render.device, other);
+        other->End();
+        g_render.device->EndScene();
+        const auto made = rec::qualifiedTexts(rec::select(rec::graphicsCalls(rec::betweenMarks("alone")),
+                                                          [](const rec::Call& c) { return !c.byPlatform; }));
+
+        // The frame's camera rows up to Begin, and its rows from unbinding the
+        // float buffer to the end of the lighting pass, on effect#2.
+        const std::vector<std::string> frame = expectedFrame(true);
+        const auto at = [&](const std::string& row, std::size_t from = 0) {
+            return std::find(frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end(), row) - frame.begin();
+        };
+        const auto cameraFrom = at("effect#1.GetParameterByName(NULL, \"matWorldViewProj\")");
+        const auto cameraTo = at("effect#1.Begin(out, D3DXFX_DONOTSAVESTATE)") + 1;
+        const auto lightingFrom = at("device#1.SetRenderTarget(1, NULL)");
+        const auto lightingTo = at("effect#1.EndPass()", static_cast<std::size_t>(at("effect#1.BeginPass(3)"))) + 1;
+        std::vector<std::string> expected = {"device#1.BeginScene()"};
+        expected.insert(expected.end(), frame.begin() + cameraFrom, frame.begin() + cameraTo);
+        expected.insert(expected.end(), frame.begin() + lightingFrom, frame.begin() + lightingTo);
+        expected.push_back("effect#1.End()");
+        expected.push_back("device#1.EndScene()");
+        for (std::string& row : expected) {
+            if (row.rfind("effect#1.", 0) == 0) {
+                row.replace(0, 9, "effect#2.");
+            }
+        }
+        EXPECT_EQ(made, expected) << rec::dump(rec::betweenMarks("alone"));
+        other->Release();
         EXPECT_TRUE(rec::errors().empty()) << testing::PrintToString(rec::errors());
     });
 }

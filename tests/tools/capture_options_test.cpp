@@ -34,6 +34,8 @@ TEST(CaptureCommandLine, GoodLinesGiveTheirOptions) {
         {{"--out", "shot.png", "--float-out", "depth.png"}, 3, {3}, "shot.png", "depth.png", ""},
         {{"--frames", "1", "--frames", "5"}, 5, {5}, "frame-%d.png", "", ""},
         {{"--out=a=b-%03d.png", "--shader", "effect/"}, 3, {3}, "a=b-%03d.png", "", "effect/"},
+        // A value may look like an option; an unambiguous abbreviation serves.
+        {{"--out", "--frames", "--fr", "4"}, 4, {4}, "--frames", "", ""},
         {{"--out", "100%%-%d.png", "--capture", "1,2"}, 3, {1, 2}, "100%%-%d.png", "", ""},
     };
     for (const GoodLine& line : lines) {
@@ -50,7 +52,7 @@ TEST(CaptureCommandLine, GoodLinesGiveTheirOptions) {
 
 TEST(CaptureCommandLine, HelpWinsOverValuesNotYetChecked) {
     for (const std::vector<std::string>& arguments :
-         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--frames", "0", "--help"}}) {
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"--frames", "0", "--help"}, {"--he"}}) {
         EXPECT_EQ(parseCaptureCommandLine(arguments).action, Action::Help) << ::testing::PrintToString(arguments);
     }
 }
@@ -65,6 +67,9 @@ TEST(CaptureCommandLine, BadLinesSayWhatIsWrong) {
         {{"--bogus"}, "unknown option '--bogus'"},
         {{"-x"}, "unknown option '-x'"},
         {{"frames"}, "unexpected argument 'frames'"},
+        {{"--frames", "2", "--", "--out"}, "unexpected argument '--out'"},
+        {{"--f", "2"}, "ambiguous option '--f'"},
+        {{"--help=yes"}, "--help takes no value"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames="}, "--frames needs a non-empty value"},
         {{"--out", ""}, "--out needs a non-empty value"},

@@ -1,5 +1,6 @@
 // The capture tool as a user runs it: the pictures it writes, and how it
-// ends when the command line, the outputs, the effect or the display are bad.
+// ends when the effect or the display are bad (its command line and paths:
+// tool_command_line_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,6 +20,8 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
+using tooltest::describe;
 using tooltest::runTool;
 using tooltest::ScratchDirectory;
 using tooltest::ToolOptions;
@@ -38,11 +41,6 @@ std::size_t distinctColours(const RgbImage& picture) {
                        picture.pixels[i + 2]);
     }
     return colours.size();
-}
-
-std::string describe(const ToolRun& run) {
-    return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) +
-           (run.timedOut ? ", timed out" : "") + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
 }
 
 TEST(CaptureTool, WritesTheChosenFramesAndTheirFloatBuffers) {
@@ -97,78 +95,57 @@ TEST(CaptureTool, RunsAreRepeatableAndAnEffectOfAnyNameServes) {
     EXPECT_EQ(difference.largestDifference, 0) << difference.describe();
 }
 
-TEST(CaptureTool, HelpGoesToStandardOutput) {
-    const ToolRun run = runTool(tooltest::captureTool(), {"--help"});
-    EXPECT_TRUE(run.exited && run.exitCode == 0) << describe(run);
-    EXPECT_THAT(run.out, HasSubstr("Usage: vandreth_capture"));
-    EXPECT_THAT(run.err, IsEmpty());
-}
-
+// Failures that need the display to show; those of the command line and its
+// paths are in tool_command_line_test.cpp.
 struct FailingRun {
     const char* name;
     std::vector<std::string> arguments;  // "@" stands for the scratch directory
-    int exitCode;
     std::string message;
-    bool usage;      // the usage text follows the message
-    bool noDisplay;  // run without any display
-    bool inScratch;  // run in the scratch directory (which has no shader.bin)
+    std::string notInMessage;  // empty: nothing to look for
+    bool noDisplay;            // run without any display
+    bool inScratch;            // run in the scratch directory (which has no shader.bin)
 };
 
-TEST(CaptureTool, FailuresEndWithAMessageAndTheirExitCode) {
+TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
     ScratchDirectory scratch;
     fs::create_directory(scratch.file("broken"));
     std::ofstream(scratch.file("broken/shader.bin")) << "this is not an effect\n";
-    fs::create_directory(scratch.file("empty"));
+    std::ofstream(scratch.file("notes.txt")) << "# Notes\n";
+    // Well formed, but its vertex stage is not GLSL: only the compiler,
+    // at start-up, finds it.
+    std::ofstream(scratch.file("uncompiled.fx")) << "@effect 1\n@technique TStandard\n@pass 0\n@vertex\n"
+                                                    "this is not GLSL\n@fragment\nvoid main() {}\n@end\n";
     const std::string effect = tooltest::effectFile();
 
     const std::vector<FailingRun> runs = {
-        {"unknown option", {"--fast"}, 2, "unknown option '--fast'", true, false, false},
-        {"frames out of range", {"--frames", "0"}, 2, "--frames: '0'", true, false, false},
-        {"output in a missing directory",
-         {"--out", "@/missing/f.png", "--shader", effect},
-         2,
-         "--out: '@/missing' is not a directory",
-         true,
-         false,
-         false},
-        {"output onto a directory",
-         {"--out", "@/empty", "--shader", effect},
-         2,
-         "--out: '@/empty' is a directory",
-         true,
-         false,
-         false},
-        {"float output in a missing directory",
-         {"--float-out", "@/missing/z.png", "--out", "@/f.png"},
-         2,
-         "--float-out: '@/missing' is not a directory",
-         true,
-         false,
-         false},
-        {"missing effect path",
-         {"--shader", "@/nowhere.fx", "--out", "@/f.png"},
-         2,
-         "--shader: '@/nowhere.fx' is neither an effect file nor a directory",
-         true,
-         false,
-         false},
-        {"effect directory without shader.bin",
-         {"--shader", "@/empty", "--out", "@/f.png"},
-         2,
-         "--shader: '@/empty' holds no shader.bin",
-         true,
-         false,
-         false},
-        // The system's own start-up failures: its message, then the tool's.
-        {"effect that does not load",
+        {"effect that does not parse",
          {"--shader", "@/broken", "--out", "@/f.png"},
-         1,
-         "start-up failed",
-         false,
+         "the effect does not load: @/broken/shader.bin:1: ",
+         "",
          false,
          false},
-        {"no shader.bin in the current directory", {"--out", "@/f.png"}, 1, "start-up failed", false, false, true},
-        {"no display", {"--out", "@/f.png", "--shader", effect}, 1, "start-up failed", false, true, false},
+        // The file read is named, not the link the system loads it through.
+        {"a text file as the effect",
+         {"--shader", "@/notes.txt", "--out", "@/f.png"},
+         "the effect does not load: @/notes.txt:1: ",
+         "shader.bin",
+         false,
+         false},
+        // The compiler's messages come from the system, which knows the
+        // effect as shader.bin; the tool says which file that is.
+        {"effect that does not compile",
+         {"--shader", "@/uncompiled.fx", "--out", "@/f.png"},
+         "did not load (the message above says which); shader.bin in its messages is '@/uncompiled.fx'",
+         "",
+         false,
+         false},
+        {"no shader.bin in the current directory",
+         {"--out", "@/f.png"},
+         "no effect: '@/shader.bin' does not exist (name one with --shader)",
+         "",
+         false,
+         true},
+        {"no display", {"--out", "@/f.png", "--shader", effect}, "start-up failed: no window", "", true, false},
     };
     auto substitute = [&](std::string text) {
         for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
@@ -193,9 +170,14 @@ TEST(CaptureTool, FailuresEndWithAMessageAndTheirExitCode) {
         }
         const ToolRun run = runTool(tooltest::captureTool(), arguments, options);
         EXPECT_TRUE(run.exited) << describe(run);
-        EXPECT_EQ(run.exitCode, failing.exitCode) << describe(run);
+        EXPECT_EQ(run.exitCode, 1) << describe(run);
         EXPECT_THAT(run.err, HasSubstr(substitute(failing.message)));
-        EXPECT_EQ(run.err.find("Usage:") != std::string::npos, failing.usage) << run.err;
+        if (!failing.notInMessage.empty()) {
+            EXPECT_THAT(run.err, Not(HasSubstr(failing.notInMessage)));
+        }
+        EXPECT_THAT(run.err, Not(HasSubstr("Usage:")));
+        EXPECT_THAT(run.out, IsEmpty());
+        // Trying the output path before the start-up left nothing behind.
         EXPECT_FALSE(fs::exists(scratch.file("f.png")));
     }
 }

@@ -33,8 +33,7 @@ TEST(CaptureGolden, FrameMatchesTheReferencePicture) {
     const std::string picture = scratch.file("frame.png");
     const tooltest::ToolRun run = tooltest::runTool(
         tooltest::captureTool(), {"--frames", kGoldenFrame, "--out", picture, "--shader", tooltest::effectFile()});
-    ASSERT_TRUE(run.exited && run.exitCode == 0) << "exit " << run.exitCode << ", signal " << run.signal << "\n"
-                                                 << run.err;
+    ASSERT_TRUE(run.exited && run.exitCode == 0) << tooltest::describe(run);
 
     RgbImage actual;
     RgbImage expected;

@@ -104,6 +104,11 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     return run;
 }
 
+std::string describe(const ToolRun& run) {
+    return "exit " + std::to_string(run.exitCode) + ", signal " + std::to_string(run.signal) +
+           (run.timedOut ? ", timed out" : "") + "\nstdout:\n" + run.out + "\nstderr:\n" + run.err;
+}
+
 ScratchDirectory::ScratchDirectory() {
     std::string name = (std::filesystem::temp_directory_path() / "vandreth-tooltest-XXXXXX").string();
     if (mkdtemp(name.data()) == nullptr) {

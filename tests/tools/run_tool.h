@@ -27,6 +27,9 @@ struct ToolOptions {
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolOptions& options = {});
 
+// How a run ended and what it printed, for a failed expectation's message.
+std::string describe(const ToolRun& run);
+
 // A fresh empty directory under the system's temporary directory, removed
 // with everything in it on destruction.
 class ScratchDirectory {

@@ -3,26 +3,9 @@
 #include <algorithm>
 #include <set>
 
-namespace {
+#include "tools/command_line/command_line.h"
 
-// A decimal number of digits only, within [low, high].
-bool parseNumber(const std::string& text, int low, int high, int& value) {
-    if (text.empty() || text.size() > 9) {
-        return false;
-    }
-    long number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        number = number * 10 + (c - '0');
-    }
-    if (number < low || number > high) {
-        return false;
-    }
-    value = static_cast<int>(number);
-    return true;
-}
+namespace {
 
 // One piece of a pattern: literal text, or a frame number padded to `width`.
 struct PatternPiece {
@@ -101,11 +84,11 @@ bool parseFrameList(const std::string& text, int frames, std::vector<int>& captu
             first = last = frames;
             valid = true;
         } else if (dash == std::string::npos) {
-            valid = parseNumber(item, 1, kMaxCaptureFrames, first);
+            valid = toolcli::parseWholeNumber(item, 1, kMaxCaptureFrames, first);
             last = first;
         } else {
-            valid = parseNumber(item.substr(0, dash), 1, kMaxCaptureFrames, first) &&
-                    parseNumber(item.substr(dash + 1), 1, kMaxCaptureFrames, last) && first <= last;
+            valid = toolcli::parseWholeNumber(item.substr(0, dash), 1, kMaxCaptureFrames, first) &&
+                    toolcli::parseWholeNumber(item.substr(dash + 1), 1, kMaxCaptureFrames, last) && first <= last;
         }
         if (!valid) {
             error = "--capture: '" + item + "' is not a frame number, a range A-B with A <= B, or 'last'";
@@ -149,58 +132,23 @@ CaptureCommandLine parseCaptureCommandLine(const std::vector<std::string>& argum
     CaptureCommandLine result;
     CaptureOptions& options = result.options;
     std::string captureList = "last";
-    std::string framesText;
-    bool framesGiven = false;
-
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& word = arguments[i];
-        if (word == "--help" || word == "-h") {
-            result.action = CaptureCommandLine::Action::Help;
-            return result;
-        }
-        std::string name = word;
-        std::string value;
-        bool inlineValue = false;
-        std::size_t equals = word.find('=');
-        if (word.rfind("--", 0) == 0 && equals != std::string::npos) {
-            name = word.substr(0, equals);
-            value = word.substr(equals + 1);
-            inlineValue = true;
-        }
-        std::string* target = nullptr;
-        if (name == "--frames") {
-            target = &framesText;
-            framesGiven = true;
-        } else if (name == "--capture") {
-            target = &captureList;
-        } else if (name == "--out") {
-            target = &options.out;
-        } else if (name == "--float-out") {
-            target = &options.floatOut;
-        } else if (name == "--shader") {
-            target = &options.shader;
-        } else {
-            result.error = word.rfind("-", 0) == 0 && word.size() > 1 ? "unknown option '" + word + "'"
-                                                                      : "unexpected argument '" + word + "'";
-            return result;
-        }
-        if (!inlineValue) {
-            if (i + 1 >= arguments.size()) {
-                result.error = name + " needs a value";
-                return result;
-            }
-            value = arguments[++i];
-        }
-        if (value.empty()) {
-            result.error = name + " needs a non-empty value";
-            return result;
-        }
-        *target = value;
+    std::string framesText;  // stays empty unless given: values are never empty
+    const std::vector<toolcli::ValueOption> table = {
+        {"frames", &framesText},          {"capture", &captureList},   {"out", &options.out},
+        {"float-out", &options.floatOut}, {"shader", &options.shader},
+    };
+    switch (toolcli::parseOptions(arguments, table, result.error)) {
+    case toolcli::Parsed::Help:
+        result.action = CaptureCommandLine::Action::Help;
+        return result;
+    case toolcli::Parsed::Fail:
+        return result;
+    case toolcli::Parsed::Run:
+        break;
     }
 
-    if (framesGiven && !parseNumber(framesText, 1, kMaxCaptureFrames, options.frames)) {
-        result.error =
-            "--frames: '" + framesText + "' is not a whole number from 1 to " + std::to_string(kMaxCaptureFrames);
+    if (!framesText.empty() && !toolcli::parseWholeNumber(framesText, 1, kMaxCaptureFrames, options.frames)) {
+        result.error = toolcli::wholeNumberError("--frames", framesText, 1, kMaxCaptureFrames);
         return result;
     }
     if (!parseFrameList(captureList, options.frames, options.captured, result.error)) {
@@ -254,5 +202,5 @@ std::string captureUsage(const std::string& program) {
            "                     file (default: shader.bin in the current directory)\n"
            "  -h, --help         show this text\n"
            "\n"
-           "Exit codes: 0 done, 1 the run failed, 2 bad command line or output path.\n";
+           "Exit codes: 0 done, 1 the run failed, 2 bad command line, output path or effect path.\n";
 }

@@ -31,9 +31,8 @@ struct CaptureCommandLine {
     std::string error;  // set when action is Fail
 };
 
-// Parses the arguments that follow the program name. Options take their
-// value as the next word or after '=' (--frames 5, --frames=5); a repeated
-// option keeps its last value.
+// Parses the arguments that follow the program name, as every tool here
+// does (tools/command_line), then checks the values against each other.
 CaptureCommandLine parseCaptureCommandLine(const std::vector<std::string>& arguments);
 
 // The pattern with its placeholder replaced by the frame number. The pattern

@@ -1,164 +1,25 @@
 #include "tools/capture/capture_run.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <system_error>
 #include <vector>
 
 #include "app/main_app.h"
 #include "app/main_window.h"
 #include "gfx/render.h"
 #include "platform/sdl_gl/gl_readback.h"
-#include "platform/sdl_gl/platform_options.h"
 #include "tools/capture/false_colour.h"
+#include "tools/capture/output_plan.h"
 #include "tools/capture/png_file.h"
-
-namespace fs = std::filesystem;
+#include "tools/command_line/command_line.h"
+#include "tools/headless/effect_location.h"
+#include "tools/headless/headless_app.h"
 
 namespace {
-
-constexpr const char* kEffectFileName = "shader.bin";
 
 using Clock = std::chrono::steady_clock;
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-void printError(const std::string& program, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", program.c_str(), message.c_str());
-}
-
-int usageError(const std::string& program, const std::string& message) {
-    printError(program, message);
-    std::fputs(captureUsage(program).c_str(), stderr);
-    return kCaptureUsage;
-}
-
-// The outputs of one captured frame, as absolute paths: the tool may change
-// its directory to find the effect before it writes them.
-struct FrameOutputs {
-    int frame;
-    std::string picture;
-    std::string floatPicture;  // empty: none
-};
-
-// Whether a picture can be written at `path`: its directory exists and is
-// writable, and the path itself is not a directory or a read-only file.
-bool writable(const fs::path& path, std::string& reason) {
-    std::error_code ignored;
-    const fs::path directory = path.parent_path();
-    if (!fs::is_directory(directory, ignored)) {
-        reason = "'" + directory.string() + "' is not a directory";
-        return false;
-    }
-    if (access(directory.c_str(), W_OK) != 0 && !fs::exists(path, ignored)) {
-        reason = "cannot write in '" + directory.string() + "'";
-        return false;
-    }
-    if (fs::is_directory(path, ignored)) {
-        reason = "'" + path.string() + "' is a directory";
-        return false;
-    }
-    if (fs::exists(path, ignored) && access(path.c_str(), W_OK) != 0) {
-        reason = "'" + path.string() + "' is not writable";
-        return false;
-    }
-    return true;
-}
-
-bool planOutputs(const CaptureOptions& options, std::vector<FrameOutputs>& outputs, std::string& error) {
-    for (int frame : options.captured) {
-        FrameOutputs planned{frame, "", ""};
-        std::error_code failure;
-        const fs::path picture = fs::absolute(expandFramePattern(options.out, frame), failure);
-        if (failure || !writable(picture, error)) {
-            error = "--out: " + (failure ? failure.message() : error);
-            return false;
-        }
-        planned.picture = picture.string();
-        if (!options.floatOut.empty()) {
-            const fs::path floatPicture = fs::absolute(expandFramePattern(options.floatOut, frame), failure);
-            if (failure || !writable(floatPicture, error)) {
-                error = "--float-out: " + (failure ? failure.message() : error);
-                return false;
-            }
-            planned.floatPicture = floatPicture.string();
-        }
-        outputs.push_back(planned);
-    }
-    return true;
-}
-
-// Makes the effect the system will load as "shader.bin" from the current
-// directory: a directory holding one becomes the current directory; a file
-// of another name is linked as shader.bin from a temporary directory, which
-// is removed again when this object goes.
-class EffectLocation {
-public:
-    EffectLocation() = default;
-    EffectLocation(const EffectLocation&) = delete;
-    EffectLocation& operator=(const EffectLocation&) = delete;
-    ~EffectLocation() {
-        if (!temporary_.empty()) {
-            std::error_code ignored;
-            fs::remove_all(temporary_, ignored);
-        }
-    }
-
-    bool use(const std::string& given, std::string& error) {
-        std::error_code failure;
-        const fs::path path = fs::absolute(given, failure);
-        if (failure) {
-            error = "--shader: " + failure.message();
-            return false;
-        }
-        fs::path directory;
-        if (fs::is_directory(path, failure)) {
-            if (!fs::is_regular_file(path / kEffectFileName, failure)) {
-                error = "--shader: '" + path.string() + "' holds no " + kEffectFileName;
-                return false;
-            }
-            directory = path;
-        } else if (fs::is_regular_file(path, failure)) {
-            if (path.filename() == kEffectFileName) {
-                directory = path.parent_path();
-            } else if (!linkFromTemporary(path, directory, error)) {
-                return false;
-            }
-        } else {
-            error = "--shader: '" + given + "' is neither an effect file nor a directory";
-            return false;
-        }
-        if (chdir(directory.c_str()) != 0) {
-            error = "--shader: cannot enter '" + directory.string() + "'";
-            return false;
-        }
-        return true;
-    }
-
-private:
-    bool linkFromTemporary(const fs::path& file, fs::path& directory, std::string& error) {
-        std::error_code failure;
-        std::string name = (fs::temp_directory_path(failure) / "vandreth-capture-XXXXXX").string();
-        if (failure || mkdtemp(name.data()) == nullptr) {
-            error = "--shader: cannot make a temporary directory for the effect";
-            return false;
-        }
-        temporary_ = name;
-        fs::create_symlink(file, temporary_ / kEffectFileName, failure);
-        if (failure) {
-            error = "--shader: cannot link the effect: " + failure.message();
-            return false;
-        }
-        directory = temporary_;
-        return true;
-    }
-
-    fs::path temporary_;
-};
 
 bool writeFrame(const FrameOutputs& outputs, std::string& error) {
     std::vector<std::uint8_t> rgba;
@@ -225,49 +86,40 @@ int runCapture(const CaptureOptions& options, const std::string& program) {
     std::vector<FrameOutputs> outputs;
     std::string error;
     if (!planOutputs(options, outputs, error)) {
-        return usageError(program, error);
+        return toolcli::usageError(program, error);
     }
     EffectLocation effect;
-    if (!options.shader.empty() && !effect.use(options.shader, error)) {
-        return usageError(program, error);
+    if (!effect.use(options.shader, error)) {
+        if (!options.shader.empty()) {
+            return toolcli::usageError(program, "--shader: " + error);
+        }
+        toolcli::printError(program, "no effect: " + error + " (name one with --shader)");
+        return toolcli::kExitFailed;
     }
-
-    // Unattended: frames as fast as they come, and boxes as text.
-    glplatform::setSwapIntervalOverride(0);
-    glplatform::setMessageBoxesToStandardError(true);
+    if (!effect.check(error)) {
+        toolcli::printError(program, "the effect does not load: " + error);
+        return toolcli::kExitFailed;
+    }
 
     const Clock::time_point startUp = Clock::now();
-    HINSTANCE instance = NULL;
-    if (!registerMainWindowClass(instance)) {
-        printError(program, "start-up failed: the window class could not be registered");
-        return kCaptureFailed;
-    }
-    HWND window = createMainWindow(instance);
-    if (window == NULL) {
-        UnregisterClassA(kMainWindowClassName, instance);
-        printError(program, "start-up failed: the window could not be created");
-        return kCaptureFailed;
-    }
-    // Never shown: the device draws into its own back buffer either way.
-    g_main.hwnd = window;
-    bool done = g_main.init(kClientWidth, kClientHeight, true);
+    HeadlessApplication application;
+    bool done = application.start(error);
     if (!done) {
-        error = "start-up failed (the message above gives the cause)";
+        error = "start-up failed: " + error;
+        if (effect.linked()) {
+            error += "; shader.bin in its messages is '" + effect.file().string() + "'";
+        }
     }
     const double startUpSeconds = secondsSince(startUp);
     double frameSeconds = 0.0;
     if (done) {
         done = runFrames(options, outputs, frameSeconds, error);
     }
-    g_main.release();
-    DestroyWindow(window);
-    UnregisterClassA(kMainWindowClassName, instance);
-
     if (!done) {
-        printError(program, error);
-        return kCaptureFailed;
+        toolcli::printError(program, error);
+        return toolcli::kExitFailed;
     }
     std::printf("start-up %.3f s; %d frames in %.3f s, %.2f ms per frame (pictures not counted)\n", startUpSeconds,
                 options.frames, frameSeconds, 1000.0 * frameSeconds / options.frames);
-    return kCaptureDone;
+    return toolcli::kExitDone;
 }

@@ -97,6 +97,8 @@ struct BoxCase {
     const char* expectedTitle;  // UTF-8
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class MessageBoxOnDisplayTest : public MessageBoxTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(MessageBoxOnDisplayTest, BoxShowsAndReturnDismissesIt) {

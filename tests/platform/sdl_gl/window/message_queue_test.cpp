@@ -17,6 +17,8 @@ struct CloseCase {
     void (*push)(HWND window);
 };
 
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
 class CloseTest : public MessageQueueTest, public ::testing::WithParamInterface<CloseCase> {};
 
 // The whole path the application relies on to end: the close request is a
@@ -72,6 +74,8 @@ struct KeyCase {
     WPARAM virtualKey;
     bool closes;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyTest : public MessageQueueTest, public ::testing::WithParamInterface<KeyCase> {};
 

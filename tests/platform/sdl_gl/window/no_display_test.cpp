@@ -49,6 +49,8 @@ struct BoxCase {
     const char* line;     // UTF-8
 };
 
+void PrintTo(const BoxCase& c, std::ostream* os) { *os << c.name; }
+
 class NoDisplayBoxTest : public NoDisplayTest, public ::testing::WithParamInterface<BoxCase> {};
 
 TEST_P(NoDisplayBoxTest, BoxTextGoesToStandardError) {

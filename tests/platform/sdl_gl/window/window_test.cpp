@@ -22,6 +22,8 @@ struct FrameCase {
     bool resizable;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.name; }
+
 class ClientAreaTest : public WindowTest, public ::testing::WithParamInterface<FrameCase> {};
 
 // The outer size AdjustWindowRect gives for a client area is taken back by
@@ -116,6 +118,8 @@ struct TitleCase {
     const char* cp932;
     const char* utf8;
 };
+
+void PrintTo(const TitleCase& c, std::ostream* os) { *os << c.name; }
 
 class TitleTest : public WindowTest, public ::testing::WithParamInterface<TitleCase> {};
 
@@ -251,6 +255,8 @@ struct BadHandle {
     const char* name;
     std::function<HWND(HWND live)> make;
 };
+
+void PrintTo(const BadHandle& c, std::ostream* os) { *os << c.name; }
 
 class BadHandleTest : public WindowTest, public ::testing::WithParamInterface<BadHandle> {};
 
