@@ -9,14 +9,17 @@ packages=(
   clang clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libpng-dev libx11-dev
+  # the message boxes draw their text with Xft and fontconfig
+  libxft-dev libfontconfig-dev
   # Mesa's OpenGL drivers, llvmpipe among them: the demo draws through GLX
   libgl1-mesa-dri
   # the private X server of the display tests, and the keys they send to windows
   xvfb xdotool
   # compare, for checking captured pictures by hand
   imagemagick
-  # X core fonts with JIS X 0208 glyphs: the X11 message boxes draw Japanese with them
-  xfonts-base
+  # a font with Japanese glyphs for fontconfig: the message boxes and window
+  # managers' titles draw Japanese with it (the smaller of the usual two)
+  fonts-ipafont-gothic
 )
 
 missing=()

@@ -1,6 +1,12 @@
 #!/usr/bin/env bash
 # Runs a command under a private Xvfb server with Mesa's software OpenGL, on a
 # display number of the server's own choosing, and stops the server afterwards.
+#
+# The same on every machine: the server reports its display number once it
+# accepts connections, and the script waits for that report however long the
+# server takes (a server that fails ends the report instead). The command gets
+# this display only (no Wayland display, no video driver asked for by name)
+# and Mesa's llvmpipe renderer, whatever the environment chose before.
 set -euo pipefail
 
 if ! command -v Xvfb >/dev/null 2>&1; then
@@ -8,24 +14,33 @@ if ! command -v Xvfb >/dev/null 2>&1; then
   exit 1
 fi
 
-fd_file=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX 3>"$fd_file" 2>/dev/null &
-xvfb_pid=$!
-trap 'kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; rm -f "$fd_file"' EXIT
-
-for _ in $(seq 1 100); do
-  [ -s "$fd_file" ] && break
-  if ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "with_xvfb.sh: Xvfb failed to start" >&2
-    exit 1
+work=$(mktemp -d)
+report="$work/display"
+mkfifo "$report"
+xvfb_pid=
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
   fi
-  sleep 0.1
-done
-if [ ! -s "$fd_file" ]; then
-  echo "with_xvfb.sh: Xvfb did not report a display" >&2
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset +extension GLX 3>"$report" 2>"$work/log" &
+xvfb_pid=$!
+
+# Blocks until Xvfb writes its display number, or closes the pipe by ending.
+display=
+read -r display <"$report" || true
+if [ -z "$display" ]; then
+  echo "with_xvfb.sh: Xvfb failed to start:" >&2
+  cat "$work/log" >&2
   exit 1
 fi
 
-export DISPLAY=":$(head -n1 "$fd_file")"
+export DISPLAY=":$display"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 export LIBGL_ALWAYS_SOFTWARE=1
+export GALLIUM_DRIVER=llvmpipe
 "$@"

@@ -128,7 +128,12 @@ struct WNDCLASSEXA {
 #define WM_CHAR 0x0102u
 #define WM_SYSKEYDOWN 0x0104u
 #define WM_SYSKEYUP 0x0105u
+#define WM_SYSCOMMAND 0x0112u
 #define WM_MOUSEMOVE 0x0200u
+
+// Window menu commands (WM_SYSCOMMAND's wParam; its low four bits are the
+// system's own).
+#define SC_CLOSE 0xF060u
 
 // Virtual keys.
 #define VK_MENU 0x12

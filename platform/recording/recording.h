@@ -230,14 +230,17 @@ void setEffectParameters(std::vector<std::string> names);
 // The pass count Begin reports (default 4); BeginPass beyond it is an error.
 void setEffectPassCount(UINT passes);
 
-// Window behaviour: DispatchMessageA calls the class's window procedure;
-// DefWindowProcA turns WM_SYSKEYDOWN with VK_F4 (Alt+F4) into WM_SYSCOMMAND
-// SC_CLOSE, that into WM_CLOSE, and WM_CLOSE into DestroyWindow; DestroyWindow
-// sends WM_DESTROY and drops the window's queued messages; PostQuitMessage
-// makes WM_QUIT the next message once nothing else is queued (only for a
-// look with no window filter); GetMessageA returns 0 for it. TranslateMessage
-// of a WM_KEYDOWN for a letter, digit or space queues the WM_CHAR as the very
-// next message. Creating, showing or updating a window sends no message.
+// Window behaviour, the same as every platform's (tests/contract states it):
+// DispatchMessageA calls the class's window procedure; DefWindowProcA posts
+// WM_SYSCOMMAND SC_CLOSE for WM_SYSKEYDOWN VK_F4 with the Alt bit (Alt+F4),
+// sends WM_CLOSE for that command, and destroys the window on WM_CLOSE;
+// DestroyWindow sends WM_DESTROY and drops the window's queued messages.
+// Looks take posted messages first, then WM_QUIT once PostQuitMessage has
+// asked for it (whatever the filters; GetMessageA returns 0 for it), then
+// key and mouse input, each kind in arrival order; a look at a window that
+// does not exist fails (GetMessageA returns -1). TranslateMessage of a
+// WM_KEYDOWN for a letter, digit or space posts the WM_CHAR. Creating,
+// showing or updating a window sends no message.
 //
 // Scripted window messages. A message is posted to the queue once
 // PeekMessageA has found the queue empty `emptyPeeks` times in all (0: before
@@ -266,6 +269,9 @@ struct WindowRecord {
     DWORD exStyle = 0;
     DWORD style = 0;
     int x = 0, y = 0, width = 0, height = 0;
+    // The client area on the screen: the window less the frame that
+    // AdjustWindowRect adds for its style (setWindowFrame).
+    RECT client{};
     bool visible = false;  // shown and not destroyed
     bool everShown = false;
     bool destroyed = false;

@@ -12,8 +12,8 @@ using namespace rec::detail;
 
 namespace {
 
-constexpr UINT kSysCommand = 0x0112;  // WM_SYSCOMMAND
-constexpr WPARAM kScClose = 0xF060;   // SC_CLOSE
+// Bit 29 of a key message's lParam: Alt was held.
+constexpr LPARAM kAltHeldBit = LPARAM{1} << 29;
 
 // Past this many message calls with no end in sight the loop is stuck
 // (for instance peeking without ever removing); the process is stopped
@@ -92,7 +92,7 @@ BOOL destroyWindow(HWND window, bool byPlatform) {
     return TRUE;
 }
 
-void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool first = false) {
+void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     State& s = state();
     MSG msg{};
     msg.hwnd = window;
@@ -100,11 +100,7 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, bool first = 
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = ++s.clock;
-    if (first) {
-        s.queue.push_front(msg);
-    } else {
-        s.queue.push_back(msg);
-    }
+    s.queue.push_back(msg);
 }
 
 void postScripted(const ScriptedMessage& scripted) {
@@ -147,26 +143,39 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// Takes (or looks at) the first message that passes the filter; WM_QUIT
-// comes only once nothing else is waiting, as in Windows.
-bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+// Key and mouse messages are input; everything else in the queue was posted
+// (characters too: TranslateMessage posts them).
+bool isInput(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
+           (message >= WM_MOUSEMOVE && message <= 0x020E);
+}
+
+bool takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input) {
     State& s = state();
     for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-        if (!matches(*it, window, filterMin, filterMax)) continue;
+        if (isInput(it->message) != input || !matches(*it, window, filterMin, filterMax)) continue;
         *msg = *it;
         if (remove) s.queue.erase(it);
         return true;
     }
-    MSG quit{};
-    quit.message = WM_QUIT;
-    quit.wParam = static_cast<WPARAM>(s.quitCode);
-    quit.time = s.clock;
-    if (s.quitPending && window == nullptr && matches(quit, nullptr, filterMin, filterMax)) {
-        *msg = quit;
+    return false;
+}
+
+// Takes (or looks at) the next message the filters let through, in the
+// order Windows hands them out: posted messages, then the quit request
+// (whatever the filters), then input, each kind in arrival order.
+bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    State& s = state();
+    if (takeFirst(msg, window, filterMin, filterMax, remove, false)) return true;
+    if (s.quitPending) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(s.quitCode);
+        msg->time = s.clock;
         if (remove) s.quitPending = false;
         return true;
     }
-    return false;
+    return takeFirst(msg, window, filterMin, filterMax, remove, true);
 }
 
 std::string peekOptions(UINT removeMessage) { return flags(removeMessage, {{PM_REMOVE, "PM_REMOVE"}}, "PM_NOREMOVE"); }
@@ -365,6 +374,11 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
                                           decimal(filterMax) + ", " + peekOptions(removeMessage));
     guardAgainstEndlessLoop();
     State& s = state();
+    if (window != nullptr && liveWindow(window) == nullptr) {
+        // Windows fails a look at a window that does not exist.
+        setResult(index, "0");
+        return FALSE;
+    }
     deliverDueMessages();
     MSG found{};
     if (msg != nullptr && takeMessage(&found, window, filterMin, filterMax, (removeMessage & PM_REMOVE) != 0)) {
@@ -389,6 +403,11 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
                 outPointer(msg) + ", " + handle(window) + ", " + decimal(filterMin) + ", " + decimal(filterMax));
     guardAgainstEndlessLoop();
     State& s = state();
+    if (window != nullptr && liveWindow(window) == nullptr) {
+        // A wait on a window that does not exist fails with -1, as in Windows.
+        setResult(index, "-1");
+        return -1;
+    }
     deliverDueMessages();
     MSG found{};
     bool have = takeMessage(&found, window, filterMin, filterMax, true);
@@ -413,13 +432,14 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 BOOL WINAPI TranslateMessage(const MSG* msg) {
     const std::size_t index = logCall("", "TranslateMessage", messageText(msg));
     // Letter, digit and space keys produce a character message, as with a
-    // keyboard that has no modifier held; it is the next message taken.
+    // keyboard that has no modifier held. It is posted, so it comes before
+    // any input still waiting.
     if (msg != nullptr && msg->message == WM_KEYDOWN) {
         const WPARAM key = msg->wParam;
         const bool letter = key >= 'A' && key <= 'Z';
         const bool digit = key >= '0' && key <= '9';
         if (letter || digit || key == ' ') {
-            post(msg->hwnd, WM_CHAR, letter ? key - 'A' + 'a' : key, msg->lParam, true);
+            post(msg->hwnd, WM_CHAR, letter ? key - 'A' + 'a' : key, msg->lParam);
             setResult(index, "1");
             return TRUE;
         }
@@ -453,12 +473,12 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         logCall("", "DefWindowProcA",
                 handle(window) + ", " + messageName(message) + ", " + decimal(static_cast<long long>(wParam)) + ", " +
                     decimal(static_cast<long long>(lParam)));
-    // The default processing that matters for closing a window: Alt+F4
-    // becomes the close command, the close command becomes WM_CLOSE, and
-    // WM_CLOSE destroys the window.
-    if (message == WM_SYSKEYDOWN && wParam == VK_F4) {
-        sendMessage(window, kSysCommand, kScClose, 0);
-    } else if (message == kSysCommand && (wParam & 0xFFF0) == kScClose) {
+    // The default processing that matters for closing a window: Alt+F4 posts
+    // the close command, the close command sends WM_CLOSE, and WM_CLOSE
+    // destroys the window.
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (lParam & kAltHeldBit) != 0) {
+        if (liveWindow(window) != nullptr) post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+    } else if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         sendMessage(window, WM_CLOSE, 0, 0);
     } else if (message == WM_CLOSE) {
         destroyWindow(window, true);
@@ -502,6 +522,11 @@ std::vector<WindowRecord> windows() {
         record.y = data->y;
         record.width = data->width;
         record.height = data->height;
+        const bool framed = (data->style & (WS_CAPTION | WS_THICKFRAME)) != 0;
+        const RECT& frame = detail::state().frame;
+        record.client = RECT{data->x + (framed ? frame.left : 0), data->y + (framed ? frame.top : 0),
+                             data->x + data->width - (framed ? frame.right : 0),
+                             data->y + data->height - (framed ? frame.bottom : 0)};
         record.visible = data->visible;
         record.everShown = data->everShown;
         record.destroyed = data->destroyed;

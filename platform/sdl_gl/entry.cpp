@@ -1,8 +1,15 @@
 // The process entry of the SDL2 platform: the program's own entry point does
 // the rest, and its result is the exit code.
+#include <signal.h>
+
 #include "platform/api/win32_api.h"
 
 int main() {
+    // The program writes to standard error and to its X connection only.
+    // Either may be closed by the other end (a pipe's reader gone, the X
+    // server gone); the write then fails, and the program goes on to its own
+    // end with exit code 0 instead of being ended by SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     char commandLine[] = "";
     return WinMain(nullptr, nullptr, commandLine, 0);
 }

@@ -1,75 +1,95 @@
-// Modal message boxes. The system's texts are CP932; SDL draws UTF-8. Where
-// no box can be shown (no display), the text goes to standard error and the
-// call returns at once, as if OK had been pressed.
-#include <langinfo.h>
+// Modal message boxes. The system's texts are CP932; boxes show UTF-8. On X
+// the box is this platform's own (x11_message_box.h); on a desktop without
+// X, SDL's. Where no box can be shown (no display), the text goes to
+// standard error as one line and the call returns at once, as if OK had
+// been pressed; so does a box's whole text when the box could show only
+// part of it.
+//
+// SIGINT or SIGTERM while a box is up closes it and makes the program quit:
+// the call returns, later boxes are not shown (their text goes to standard
+// error), and the message loop, if it runs, gets the quit request as if the
+// signal had come while it ran.
+#include <SDL.h>
+#include <SDL_syswm.h>
 
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/sdl_gl/cp932_text.h"
+#include "platform/sdl_gl/interrupt_watch.h"
 #include "platform/sdl_gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
+#include "platform/sdl_gl/window_frame.h"
+#include "platform/sdl_gl/x11_message_box.h"
 
 namespace {
 
 // The title a box without a caption gets.
 constexpr const char* kDefaultCaption = "Error";
 
-// SDL's X11 box takes its character set from the environment's locale and
-// draws through X font sets, which show Japanese only under a UTF-8 locale.
-// Where the environment names none, a UTF-8 one is lent for the call.
-class Utf8LocaleForBox {
-public:
-    Utf8LocaleForBox() {
-        if (environmentIsUtf8()) {
-            return;
-        }
-        const char* previous = std::getenv("LC_ALL");
-        hadPrevious_ = previous != nullptr;
-        if (hadPrevious_) {
-            previous_ = previous;
-        }
-        lent_ = setenv("LC_ALL", "C.UTF-8", 1) == 0;
-    }
-    ~Utf8LocaleForBox() {
-        if (!lent_) {
-            return;
-        }
-        if (hadPrevious_) {
-            setenv("LC_ALL", previous_.c_str(), 1);
-        } else {
-            unsetenv("LC_ALL");
-        }
-    }
-    Utf8LocaleForBox(const Utf8LocaleForBox&) = delete;
-    Utf8LocaleForBox& operator=(const Utf8LocaleForBox&) = delete;
+// Set once a signal has asked the program to end while a box was up.
+bool g_quitting = false;
 
-private:
-    static bool environmentIsUtf8() {
-        const char* current = std::setlocale(LC_CTYPE, nullptr);
-        const std::string saved = current != nullptr ? current : "C";
-        bool utf8 = false;
-        if (std::setlocale(LC_CTYPE, "") != nullptr) {
-            utf8 = std::string(nl_langinfo(CODESET)) == "UTF-8";
-        }
-        std::setlocale(LC_CTYPE, saved.c_str());
-        return utf8;
+void writeToStandardError(const std::string& title, const std::string& text) {
+    std::fprintf(stderr, "Vandreth: %s: %s\n", title.c_str(), text.c_str());
+    std::fflush(stderr);
+}
+
+// A quit request that reached SDL before the box (its handlers turn the
+// signals into one): the person asked to end, so no box is shown.
+bool quitAlreadyRequested() {
+    if (!sdlwin::videoReady()) {
+        return false;
     }
+    SDL_PumpEvents();
+    return SDL_HasEvent(SDL_QUIT) == SDL_TRUE;
+}
 
-    bool lent_ = false;
-    bool hadPrevious_ = false;
-    std::string previous_;
-};
+// Hands the quit request on to the message loop, which reads it as SDL's.
+void passQuitToTheLoop() {
+    if (sdlwin::videoReady()) {
+        SDL_Event event = {};
+        event.type = SDL_QUIT;
+        SDL_PushEvent(&event);
+    }
+}
 
-bool showBox(SDL_Window* parent, const std::string& title, const std::string& text) {
+sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::string& text) {
+    sdlwin::BoxRequest request;
+    request.title = title;
+    request.text = text;
+    SDL_Window* ownerWindow = sdlWindowOf(owner);
+    if (ownerWindow != nullptr) {
+        // The owner's whole window, frame included, as its creator sized it;
+        // SDL keeps the place of a window that was never shown too.
+        int x = 0, y = 0, width = 0, height = 0;
+        SDL_GetWindowPosition(ownerWindow, &x, &y);
+        SDL_GetWindowSize(ownerWindow, &width, &height);
+        const sdlwin::WindowFrame frame = sdlwin::frameFor(sdlwin::liveWindow(owner)->style, false);
+        request.owner = sdlwin::BoxRect{x - static_cast<int>(frame.left), y - static_cast<int>(frame.top),
+                                        width + static_cast<int>(frame.left + frame.right),
+                                        height + static_cast<int>(frame.top + frame.bottom)};
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (SDL_GetWindowWMInfo(ownerWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
+            request.ownerWindow = static_cast<unsigned long>(info.info.x11.window);
+        }
+    }
+    SDL_Rect bounds;
+    if (sdlwin::videoReady() && SDL_GetDisplayBounds(0, &bounds) == 0) {
+        request.screen = sdlwin::BoxRect{bounds.x, bounds.y, bounds.w, bounds.h};
+    }
+    return request;
+}
+
+// SDL's box, for desktops without X.
+bool showSdlBox(SDL_Window* parent, const std::string& title, const std::string& text) {
     SDL_MessageBoxButtonData button = {};
     button.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     button.buttonid = IDOK;
     button.text = "OK";
-
     SDL_MessageBoxData box = {};
     box.flags = SDL_MESSAGEBOX_INFORMATION;
     box.window = parent;
@@ -78,8 +98,12 @@ bool showBox(SDL_Window* parent, const std::string& title, const std::string& te
     box.numbuttons = 1;
     box.buttons = &button;
     int pressed = 0;
-    Utf8LocaleForBox locale;
     return SDL_ShowMessageBox(&box, &pressed) == 0;
+}
+
+bool xDisplayNamed() {
+    const char* display = std::getenv("DISPLAY");
+    return display != nullptr && display[0] != '\0';
 }
 
 }  // namespace
@@ -89,11 +113,36 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     const std::string message = sdlwin::utf8FromCp932(text);
     const std::string title = caption != nullptr ? sdlwin::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
-    // The owner's window, hidden or not, keeps the box above it.
-    if (glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed() ||
-        !showBox(sdlWindowOf(owner), title, message)) {
-        std::fprintf(stderr, "Vandreth: %s: %s\n", title.c_str(), message.c_str());
-        std::fflush(stderr);
+    if (g_quitting || glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
+        writeToStandardError(title, message);
+        return IDOK;
+    }
+
+    sdlwin::InterruptWatch interrupts;
+    if (quitAlreadyRequested()) {
+        g_quitting = true;
+        writeToStandardError(title, message);
+        return IDOK;
+    }
+    sdlwin::BoxRequest request = requestFor(owner, title, message);
+    request.interruptFd = interrupts.fd();
+    const sdlwin::BoxResult shown = sdlwin::showX11MessageBox(request);
+    switch (shown.outcome) {
+    case sdlwin::BoxOutcome::Answered:
+        if (shown.shortened) {
+            writeToStandardError(title, message);
+        }
+        break;
+    case sdlwin::BoxOutcome::Interrupted:
+        g_quitting = true;
+        writeToStandardError(title, message);
+        passQuitToTheLoop();
+        break;
+    case sdlwin::BoxOutcome::NotShown:
+        if (xDisplayNamed() || !showSdlBox(sdlWindowOf(owner), title, message)) {
+            writeToStandardError(title, message);
+        }
+        break;
     }
     return IDOK;
 }

@@ -1,6 +1,7 @@
-// The thread's message queue: SDL events become window messages, posted
-// messages wait in order, and the quit request comes last. Polling never
-// waits; only GetMessageA waits, and only when nothing is queued.
+// The thread's message queue: SDL events become window messages. Looks take
+// posted messages first, then the quit request, then key and mouse input,
+// each kind in arrival order, as Windows does. Polling never waits; only
+// GetMessageA waits, and only when nothing is queued.
 #include <deque>
 
 #include "platform/sdl_gl/sdl_keys.h"
@@ -51,7 +52,9 @@ void translate(const SDL_Event& event) {
     case SDL_WINDOWEVENT: {
         HWND window = liveWindowForSdlId(event.window.windowID);
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
-            post(window, WM_CLOSE, 0, 0);
+            // The close box (or the window manager's close) is the window
+            // menu's close command.
+            post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) |
                                 static_cast<LPARAM>(event.window.data1 & 0xFFFF);
@@ -106,18 +109,32 @@ bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
     return msg.message >= filterMin && msg.message <= filterMax;
 }
 
-// Finds the next message the filters let through, removing it when asked.
-// The quit request is returned, whatever the filters, once no posted
-// message is left to take before it.
-bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+// Key and mouse messages are input; everything else in the queue was posted
+// (characters too: TranslateMessage posts them).
+bool isInput(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
+           message == WM_MOUSEMOVE;
+}
+
+bool takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input) {
     for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
-        if (matches(*it, window, filterMin, filterMax)) {
+        if (isInput(it->message) == input && matches(*it, window, filterMin, filterMax)) {
             *msg = *it;
             if (remove) {
                 g_queue.erase(it);
             }
             return true;
         }
+    }
+    return false;
+}
+
+// Finds the next message the filters let through, removing it when asked.
+// The quit request comes, whatever the filters, once no posted message that
+// the look would take is left before it; input waits behind it.
+bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    if (takeFirst(msg, window, filterMin, filterMax, remove, false)) {
+        return true;
     }
     if (g_quitPosted) {
         *msg = MSG{};
@@ -129,7 +146,22 @@ bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool rem
         }
         return true;
     }
-    return false;
+    return takeFirst(msg, window, filterMin, filterMax, remove, true);
+}
+
+// The character a key makes, or 0: letters (capitals with Shift or Caps
+// Lock, not both), digits and space, on a keyboard with no other modifier.
+WPARAM characterOf(WPARAM virtualKey) {
+    const SDL_Keymod modifiers = SDL_GetModState();
+    const bool shift = (modifiers & KMOD_SHIFT) != 0;
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        const bool capital = shift != ((modifiers & KMOD_CAPS) != 0);
+        return capital ? virtualKey : virtualKey - 'A' + 'a';
+    }
+    if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == ' ') {
+        return shift ? 0 : virtualKey;
+    }
+    return 0;
 }
 
 bool validFilterWindow(HWND window) { return window == nullptr || liveWindow(window) != nullptr; }
@@ -178,11 +210,19 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-    // Characters are not produced; key messages are reported as translated.
     if (msg == nullptr) {
         return FALSE;
     }
-    return msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN ? TRUE : FALSE;
+    // A character key posts its character, which comes before any input
+    // still waiting. Every key message counts as translated.
+    if (msg->message == WM_KEYDOWN && liveWindow(msg->hwnd) != nullptr) {
+        const WPARAM character = characterOf(msg->wParam);
+        if (character != 0) {
+            post(msg->hwnd, WM_CHAR, character, msg->lParam);
+        }
+    }
+    const UINT m = msg->message;
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
@@ -211,8 +251,14 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         DestroyWindow(window);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the window to close, through its own procedure.
+        // Alt+F4 posts the window menu's close command.
         if (wParam == VK_F4 && (lParam & kAltHeldBit) != 0) {
+            post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        // The close command asks the window to close, through its own procedure.
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
             record->procedure(window, WM_CLOSE, 0, 0);
         }
         return 0;

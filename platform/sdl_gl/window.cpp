@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/sdl_gl/cp932_text.h"
+#include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
@@ -14,6 +15,9 @@ namespace {
 
 enum class VideoState { NotStarted, Ready, Failed };
 VideoState g_video = VideoState::NotStarted;
+
+// Long enough for a busy X server to take the connections queued before ours.
+constexpr Uint32 kVideoRetryPauseMs = 250;
 
 // Every window record ever made (see HWND__), and the live ones in creation order.
 std::vector<std::unique_ptr<HWND__>>& records() {
@@ -81,29 +85,52 @@ bool isUsableDriver(const char* driver) {
     return driver != nullptr && SDL_strcmp(driver, "offscreen") != 0 && SDL_strcmp(driver, "dummy") != 0;
 }
 
-}  // namespace
-
-bool displayNamed() {
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
-        const char* value = SDL_getenv(name);
-        if (value != nullptr && value[0] != '\0') {
-            return true;
-        }
+// Starts SDL's video on a driver that shows windows.
+bool startSdlVideoOnce() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
     }
+    if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
+        return true;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
 }
+
+bool named(const char* variable) {
+    const char* value = SDL_getenv(variable);
+    return value != nullptr && value[0] != '\0';
+}
+
+// A second time after a short pause if the first fails: a busy X server
+// turns new connections away for a moment.
+bool startSdlVideo() {
+    endProgramWhenTheDisplayIsLost();
+    // With an X display named and no Wayland one, windows can only go to X:
+    // other drivers are not tried (failing, they print complaints of their own).
+    if (!named("SDL_VIDEODRIVER") && named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
+    if (startSdlVideoOnce()) {
+        return true;
+    }
+    SDL_Delay(kVideoRetryPauseMs);
+    return startSdlVideoOnce();
+}
+
+}  // namespace
+
+bool displayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY") || named("SDL_VIDEODRIVER"); }
 
 bool ensureVideo() {
     if (g_video == VideoState::NotStarted) {
         g_video = VideoState::Failed;
-        if (displayNamed() && SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            if (isUsableDriver(SDL_GetCurrentVideoDriver())) {
-                g_video = VideoState::Ready;
-                // Keys arrive as key messages only; no input method is wanted.
-                SDL_StopTextInput();
-            } else {
-                SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            }
+        if (displayNamed() && startSdlVideo()) {
+            g_video = VideoState::Ready;
+            // SDL's connection is open now: a loss of it ends the program too.
+            endProgramWhenTheDisplayIsLost();
+            // Keys arrive as key messages only; no input method is wanted.
+            SDL_StopTextInput();
         }
     }
     return g_video == VideoState::Ready;

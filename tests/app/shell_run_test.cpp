@@ -140,6 +140,7 @@ struct CloseCase {
     const char* name;
     UINT message;
     WPARAM wParam;
+    LPARAM lParam;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
@@ -150,7 +151,7 @@ TEST_P(WindowClosed, EndsTheLoopReleasesAndReturnsZero) {
     const CloseCase closeCase = GetParam();
     testsupport::runInFreshProcessWithExit(
         [closeCase] {
-            rec::postAfterEmptyPeeks(2, closeCase.message, closeCase.wParam);
+            rec::postAfterEmptyPeeks(2, closeCase.message, closeCase.wParam, closeCase.lParam);
             const int exitCode = testsupport::callWinMain();
             rec::mark(kReturned);
 
@@ -168,8 +169,9 @@ TEST_P(WindowClosed, EndsTheLoopReleasesAndReturnsZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, WindowClosed,
-                         ::testing::Values(CloseCase{"CloseBox", WM_CLOSE, 0},
-                                           CloseCase{"AltF4", WM_SYSKEYDOWN, VK_F4}),
+                         ::testing::Values(CloseCase{"CloseBox", WM_CLOSE, 0, 0},
+                                           // F4 with Alt held: bit 29 of lParam.
+                                           CloseCase{"AltF4", WM_SYSKEYDOWN, VK_F4, LPARAM{1} << 29}),
                          [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.name; });
 
 // Messages that arrive together are all handled, one per iteration, before

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/e2e/demo_process.h"
+#include "tests/e2e/demo_watch.h"
 #include "tests/e2e/frame_analysis.h"
 #include "tests/e2e/x11_probe.h"
 
@@ -39,50 +40,17 @@ protected:
         DemoProcess::Options options;
         options.workingDirectory = folder;
         options.withDisplay = withDisplay;
+        options.frameCounter = VANDRETH_FRAME_COUNTER;
         auto demo = std::make_unique<DemoProcess>(kBinary, options);
         EXPECT_TRUE(demo->started());
         return demo;
     }
 
-    // The demo's window once it is viewable; 0 when it is not within the
-    // time. Only this process's window counts, not one a previous run left.
-    xprobe::XWindow waitForVisibleWindow(DemoProcess& demo, std::chrono::milliseconds timeout) {
-        xprobe::XWindow found = 0;
-        xprobe::pollUntil(
-            [&] {
-                for (xprobe::XWindow window : probe_.windowsTitled(kTitle)) {
-                    if (probe_.processId(window) == demo.pid() && probe_.state(window).viewable) {
-                        found = window;
-                        return true;
-                    }
-                }
-                return !demo.running();
-            },
-            timeout);
-        return found;
+    xprobe::XWindow waitForVisibleWindow(DemoProcess& demo, std::chrono::milliseconds limit) {
+        return waitForDemoWindow(probe_, demo, limit);
     }
 
-    // The first capture that shows a drawn frame (not the empty window).
-    xprobe::Image firstDrawnFrame(xprobe::XWindow window) {
-        xprobe::Image image;
-        xprobe::pollUntil(
-            [&] {
-                image = probe_.capture(window);
-                if (image.rgb.empty()) {
-                    return false;
-                }
-                int coloured = 0;
-                for (int y = 0; y < image.height; y += 4) {
-                    for (int x = 0; x < image.width; x += 4) {
-                        const auto pixel = image.at(x, y);
-                        coloured += std::abs(pixel.r - pixel.g) + std::abs(pixel.g - pixel.b) > 40;
-                    }
-                }
-                return coloured > 100;  // spheres and lights are on it
-            },
-            20s);
-        return image;
-    }
+    xprobe::Image firstDrawnFrame(xprobe::XWindow window) { return waitForDrawnFrame(probe_, window, kHangLimit); }
 
     xprobe::Probe probe_;
 };
@@ -100,7 +68,7 @@ class DemoCloseTest : public DemoTest, public ::testing::WithParamInterface<Clos
 TEST_P(DemoCloseTest, WindowAppearsAndClosingEndsTheProcessWithZero) {
     const auto startTime = Clock::now();
     auto demo = start(true);
-    const xprobe::XWindow window = waitForVisibleWindow(*demo, 30s);
+    const xprobe::XWindow window = waitForVisibleWindow(*demo, kHangLimit);
     ASSERT_NE(window, 0u) << "no visible window titled Vandreth; stderr: " << demo->standardError();
     std::cout << "[ measured ] window visible " << millisecondsSince(startTime) << " ms after start\n";
 
@@ -119,7 +87,7 @@ TEST_P(DemoCloseTest, WindowAppearsAndClosingEndsTheProcessWithZero) {
     } else {
         probe_.sendCloseRequest(window);
     }
-    ASSERT_TRUE(demo->waitForExit(10s)) << "still running after the close";
+    ASSERT_TRUE(demo->waitForExit(kHangLimit)) << "still running after the close";
     std::cout << "[ measured ] process ended " << millisecondsSince(closeTime) << " ms after the close\n";
     EXPECT_EQ(demo->exitCode(), 0);
     EXPECT_EQ(demo->standardError(), "");
@@ -133,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, DemoCloseTest, ::testing::Values(CloseBy::AltF4, 
 // lights spread, coloured light falls on the walls.
 TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     auto demo = start(true);
-    const xprobe::XWindow window = waitForVisibleWindow(*demo, 30s);
+    const xprobe::XWindow window = waitForVisibleWindow(*demo, kHangLimit);
     ASSERT_NE(window, 0u) << demo->standardError();
     const auto shownTime = Clock::now();
 
@@ -163,17 +131,16 @@ TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     xprobe::Image later;
     int lit = 0;
     int laterFrame = 0;
-    const bool wallsLit = xprobe::pollUntil(
-        [&] {
-            later = probe_.capture(window);
-            if (later.rgb.empty()) {
-                return false;
-            }
-            laterFrame = matchFrame(later, 6000).frame;
-            lit = litWallPixels(later, laterFrame);
-            return lit >= 40;
-        },
-        60s);
+    // However slowly this machine draws: only a demo that stops drawing fails.
+    const bool wallsLit = waitWhileDrawing(*demo, [&] {
+        later = probe_.capture(window);
+        if (later.rgb.empty()) {
+            return false;
+        }
+        laterFrame = matchFrame(later, 6000).frame;
+        lit = litWallPixels(later, laterFrame);
+        return lit >= 40;
+    });
     later.savePpm("later_frame.ppm");
     std::cout << "[ measured ] lit wall pixels " << lit << " on a frame near " << laterFrame << ", "
               << millisecondsSince(shownTime) << " ms after the window showed\n";
@@ -181,7 +148,7 @@ TEST_F(DemoTest, FramesShowTheBoxTheSpheresAndLitWalls) {
     EXPECT_LT(litWallPixels(early, match.frame), lit);
 
     probe_.sendCloseRequest(window);
-    ASSERT_TRUE(demo->waitForExit(10s));
+    ASSERT_TRUE(demo->waitForExit(kHangLimit));
     EXPECT_EQ(demo->exitCode(), 0);
 }
 
@@ -212,7 +179,7 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
                 }
                 return !demo->running();
             },
-            30s);
+            kHangLimit);
         ASSERT_TRUE(found && box != 0) << "no box titled " << title << "; stderr: " << demo->standardError();
         // No other box is up meanwhile: they come one at a time.
         for (const std::string& other : expectedTitles) {
@@ -223,22 +190,46 @@ TEST_F(DemoTest, WithoutTheEffectBoxesComeInOrderAndTheWindowStaysHidden) {
             }
         }
         probe_.sendKey(box, "Return");
-        // The box goes away before anything else happens.
-        EXPECT_TRUE(xprobe::pollUntil([&] { return !probe_.state(box).viewable; }, 10s));
+        // The box goes away before anything else happens. Its window id may
+        // be the next box's too (a new connection can reuse its ids), so the
+        // box is told by its title.
+        EXPECT_TRUE(xprobe::pollUntil(
+            [&] {
+                for (xprobe::XWindow candidate : probe_.windowsTitled(title)) {
+                    if (probe_.state(candidate).viewable) {
+                        return false;
+                    }
+                }
+                return true;
+            },
+            kHangLimit));
     }
 
-    EXPECT_TRUE(demo->waitForExit(10s));
+    EXPECT_TRUE(demo->waitForExit(kHangLimit));
     windowShown();
     EXPECT_FALSE(windowEverShown);
     EXPECT_EQ(demo->exitCode(), 0);
     EXPECT_EQ(demo->standardError(), "");
 }
 
+// Nobody reads standard error any more: writing the box's text there fails,
+// and the process still ends with 0 (not by SIGPIPE).
+TEST_F(DemoTest, WithoutADisplayAndNobodyReadingStandardErrorTheExitCodeIsStillZero) {
+    DemoProcess::Options options;
+    options.workingDirectory = makeFolder("NobodyReadingStandardError");
+    options.withDisplay = false;
+    options.standardErrorUnread = true;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.waitForExit(kHangLimit));
+    EXPECT_EQ(demo.termSignal(), 0);
+    EXPECT_EQ(demo.exitCode(), 0);
+}
+
 // With no display the failure's text goes to standard error and the process
 // ends with 0 at once.
 TEST_F(DemoTest, WithoutADisplayTheTextGoesToStandardError) {
     auto demo = start(true, false);
-    ASSERT_TRUE(demo->waitForExit(10s));
+    ASSERT_TRUE(demo->waitForExit(kHangLimit));
     EXPECT_EQ(demo->exitCode(), 0);
     EXPECT_EQ(demo->standardError(), u8"Vandreth: Error: ウィンドウの作成に失敗.\n");
 }

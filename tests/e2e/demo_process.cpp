@@ -16,7 +16,17 @@
 namespace e2e {
 
 DemoProcess::DemoProcess(const std::string& binary, const Options& options)
-    : stderrPath_(options.workingDirectory + "/stderr.txt") {
+    : stderrPath_(options.workingDirectory + "/stderr.txt"), framesPath_(options.workingDirectory + "/frames") {
+    // Made before the fork: the child may only do async-signal-safe work.
+    std::string asanOptions;
+    if (!options.frameCounter.empty()) {
+        // The counter is no part of the demo, so it comes before the
+        // AddressSanitizer runtime in a sanitized build; the runtime is told
+        // that is fine.
+        const char* current = std::getenv("ASAN_OPTIONS");
+        asanOptions = std::string(current != nullptr ? current : "") + (current != nullptr ? ":" : "") +
+                      "verify_asan_link_order=0";
+    }
     pid_ = fork();
     if (pid_ != 0) {
         return;
@@ -33,10 +43,22 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
         _exit(126);
     }
     dup2(errorFile, STDERR_FILENO);
+    int unread[2];
+    if (options.standardErrorUnread && pipe(unread) == 0) {
+        close(unread[0]);
+        dup2(unread[1], STDERR_FILENO);
+    }
     dup2(nullFile, STDIN_FILENO);
     if (!options.withDisplay) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
+    } else if (!options.display.empty()) {
+        setenv("DISPLAY", options.display.c_str(), 1);
+    }
+    if (!options.frameCounter.empty()) {
+        setenv("LD_PRELOAD", options.frameCounter.c_str(), 1);
+        setenv("VANDRETH_FRAME_COUNT_FILE", framesPath_.c_str(), 1);
+        setenv("ASAN_OPTIONS", asanOptions.c_str(), 1);
     }
     execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -57,9 +79,16 @@ bool DemoProcess::running() {
     if (waitpid(pid_, &status, WNOHANG) == pid_) {
         ended_ = true;
         exitCode_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return false;
     }
     return true;
+}
+
+void DemoProcess::signal(int number) {
+    if (running()) {
+        kill(pid_, number);
+    }
 }
 
 bool DemoProcess::waitForExit(std::chrono::milliseconds timeout) {
@@ -71,6 +100,13 @@ bool DemoProcess::waitForExit(std::chrono::milliseconds timeout) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return ended_;
+}
+
+unsigned long DemoProcess::framesPresented() const {
+    std::ifstream file(framesPath_);
+    unsigned long frames = 0;
+    file >> frames;
+    return frames;
 }
 
 std::string DemoProcess::standardError() const {

@@ -14,6 +14,13 @@ public:
     struct Options {
         std::string workingDirectory;
         bool withDisplay = true;  // false: DISPLAY and WAYLAND_DISPLAY unset
+        std::string display;      // the X display to use instead of $DISPLAY (":N")
+        // The frame counter (frame_counter_preload.cpp) to preload, so that
+        // framesPresented() can tell how far the demo has drawn; "" for none.
+        std::string frameCounter;
+        // Standard error a pipe that nobody reads any more (its reader has
+        // gone), instead of the file standardError() reads.
+        bool standardErrorUnread = false;
     };
 
     // Starts the binary; started() is false when it could not be.
@@ -27,17 +34,24 @@ public:
     pid_t pid() const { return pid_; }
     // True while the child has not ended (reaps it when it has).
     bool running();
+    // Sends a signal to the child.
+    void signal(int number);
     // Waits up to timeout for the end; true when it ended. exitCode() is then
-    // its exit status, or -1 when a signal ended it.
+    // its exit status, or -1 when a signal ended it (termSignal() tells which).
     bool waitForExit(std::chrono::milliseconds timeout);
     int exitCode() const { return exitCode_; }
+    // Frames presented so far (with a frame counter; else 0).
+    unsigned long framesPresented() const;
+    int termSignal() const { return termSignal_; }
     std::string standardError() const;
 
 private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int exitCode_ = -1;
+    int termSignal_ = 0;
     std::string stderrPath_;
+    std::string framesPath_;
 };
 
 // A new empty folder under the current directory, named after the test.

@@ -16,5 +16,5 @@ add_test(NAME demo_sanitized_run
          COMMAND ${PROJECT_SOURCE_DIR}/scripts/with_xvfb.sh ${CMAKE_CURRENT_SOURCE_DIR}/sanitized_run.sh
                  $<TARGET_FILE:vandreth> ${PROJECT_SOURCE_DIR}/effect/shader.bin
                  $<TARGET_FILE:vandreth_frame_counter> 300)
-set_tests_properties(demo_sanitized_run PROPERTIES TIMEOUT 400
+set_tests_properties(demo_sanitized_run PROPERTIES TIMEOUT 1200
                      ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1;VANDRETH_LSAN_SUPPRESSIONS=${PROJECT_SOURCE_DIR}/scripts/lsan.supp")

@@ -2,16 +2,18 @@
 # Runs the demo binary for a number of frames and closes it as a person would,
 # with Alt+F4 on its window; then requires exit code 0 and no sanitizer report
 # on standard error. Run it on an X display (scripts/with_xvfb.sh does).
-#   sanitized_run.sh BINARY SHADER_BIN FRAME_COUNTER_SO [FRAMES [SECONDS]]
+#   sanitized_run.sh BINARY SHADER_BIN FRAME_COUNTER_SO [FRAMES [STALL_SECONDS]]
 # The frame counter (frame_counter_preload.cpp) is preloaded to count the
-# frames presented; SECONDS (default 300) bounds the wait for them.
+# frames presented. The wait for them is as long as the machine needs: it
+# fails only when no frame comes for STALL_SECONDS (default 60), the demo
+# having stopped drawing.
 set -euo pipefail
 
 binary=$(realpath "$1")
 shader=$(realpath "$2")
 counter=$(realpath "$3")
 frames=${4:-300}
-seconds=${5:-300}
+stall=${5:-60}
 
 for tool in xdotool; do
   command -v "$tool" >/dev/null 2>&1 || { echo "sanitized_run.sh: $tool is not installed" >&2; exit 1; }
@@ -61,10 +63,17 @@ fail() {
   exit 1
 }
 
-deadline=$(( $(date +%s) + seconds ))
+last_count=0
+last_progress=$(date +%s)
 while [ "$(presented)" -lt "$frames" ]; do
   kill -0 "$demo_pid" 2>/dev/null || fail "the demo ended after $(presented) of $frames frames"
-  [ "$(date +%s)" -lt "$deadline" ] || fail "only $(presented) of $frames frames in ${seconds} s"
+  count=$(presented)
+  if [ "$count" -ne "$last_count" ]; then
+    last_count=$count
+    last_progress=$(date +%s)
+  fi
+  [ $(( $(date +%s) - last_progress )) -lt "$stall" ] ||
+    fail "no frame for ${stall} s after $(presented) of $frames frames"
   sleep 0.2
 done
 reached=$(date +%s.%N)
@@ -72,10 +81,11 @@ reached=$(date +%s.%N)
 # Alt+F4 goes to every shown window titled Vandreth; a window that vanishes
 # between the search and the key (an X error) is not fatal, and the key is
 # sent again until the demo has ended. Leak checking at exit takes a while in
-# the sanitizer build, so the wait is long.
+# the sanitizer build, the more so on a slow machine: the wait only stops a
+# demo that never ends.
 windows=$(xdotool search --onlyvisible --name '^Vandreth$' 2>/dev/null || true)
 [ -n "$windows" ] || fail "no shown window titled Vandreth after $(presented) frames"
-for attempt in $(seq 1 600); do
+for attempt in $(seq 1 3000); do
   if (( attempt % 20 == 1 )); then
     for window in $(xdotool search --onlyvisible --name '^Vandreth$' 2>/dev/null || true); do
       xdotool key --window "$window" alt+F4 2>/dev/null || true
@@ -84,7 +94,7 @@ for attempt in $(seq 1 600); do
   kill -0 "$demo_pid" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$demo_pid" 2>/dev/null && fail "the demo is still running 60 s after Alt+F4"
+kill -0 "$demo_pid" 2>/dev/null && fail "the demo is still running 300 s after Alt+F4"
 set +e
 wait "$demo_pid"
 status=$?

@@ -70,6 +70,10 @@ bool Image::savePpm(const std::string& path) const {
 
 Probe::Probe() : display_(XOpenDisplay(nullptr)) { XSetErrorHandler(ignoreErrors); }
 
+Probe::Probe(const std::string& displayName) : display_(XOpenDisplay(displayName.c_str())) {
+    XSetErrorHandler(ignoreErrors);
+}
+
 Probe::~Probe() {
     if (display_ != nullptr) {
         XCloseDisplay(display_);
@@ -86,11 +90,17 @@ std::string Probe::title(XWindow window) const {
     return name;
 }
 
-std::vector<XWindow> Probe::windowsTitled(const std::string& utf8Title) const {
+XWindow Probe::root() const { return DefaultRootWindow(display_); }
+
+std::vector<XWindow> Probe::allWindows() const {
     std::vector<XWindow> all;
     collect(display_, DefaultRootWindow(display_), &all);
+    return all;
+}
+
+std::vector<XWindow> Probe::windowsTitled(const std::string& utf8Title) const {
     std::vector<XWindow> matching;
-    for (Window window : all) {
+    for (Window window : allWindows()) {
         if (title(window) == utf8Title) {
             matching.push_back(window);
         }
@@ -114,6 +124,43 @@ long Probe::processId(XWindow window) const {
         XFree(data);
     }
     return pid;
+}
+
+std::vector<XWindow> Probe::dialogsOf(long pid) const {
+    const Atom typeProperty = XInternAtom(display_, "_NET_WM_WINDOW_TYPE", False);
+    const Atom dialog = XInternAtom(display_, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    std::vector<XWindow> dialogs;
+    for (Window window : allWindows()) {
+        if (processId(window) != pid || !state(window).viewable) {
+            continue;
+        }
+        Atom actualType = None;
+        int actualFormat = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        bool isDialog = false;
+        if (XGetWindowProperty(display_, window, typeProperty, 0, 16, False, XA_ATOM, &actualType, &actualFormat,
+                               &count, &remaining, &data) == Success &&
+            data != nullptr && actualFormat == 32) {
+            const Atom* types = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i) {
+                isDialog = isDialog || types[i] == dialog;
+            }
+        }
+        if (data != nullptr) {
+            XFree(data);
+        }
+        if (isDialog) {
+            dialogs.push_back(window);
+        }
+    }
+    return dialogs;
+}
+
+XWindow Probe::transientFor(XWindow window) const {
+    Window owner = 0;
+    return XGetTransientForHint(display_, window, &owner) ? owner : 0;
 }
 
 WindowState Probe::state(XWindow window) const {

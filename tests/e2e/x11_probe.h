@@ -42,8 +42,10 @@ struct Image {
 
 class Probe {
 public:
-    // Connects to $DISPLAY; connected() is false when that fails.
+    // Connects to $DISPLAY, or to the display named; connected() is false
+    // when that fails.
     Probe();
+    explicit Probe(const std::string& displayName);
     ~Probe();
     Probe(const Probe&) = delete;
     Probe& operator=(const Probe&) = delete;
@@ -53,8 +55,17 @@ public:
 
     // The UTF-8 title of a window: _NET_WM_NAME, else WM_NAME.
     std::string title(XWindow window) const;
+    // The root window: its state gives the screen's size.
+    XWindow root() const;
+    // Every window under the root, at any depth.
+    std::vector<XWindow> allWindows() const;
     // Every window under the root, at any depth, whose title is exactly this.
     std::vector<XWindow> windowsTitled(const std::string& utf8Title) const;
+    // The viewable dialogs (_NET_WM_WINDOW_TYPE_DIALOG) a process declared as
+    // its own (_NET_WM_PID): the message boxes it shows.
+    std::vector<XWindow> dialogsOf(long pid) const;
+    // The window a dialog declared itself transient for (WM_TRANSIENT_FOR), or 0.
+    XWindow transientFor(XWindow window) const;
     WindowState state(XWindow window) const;
     // The process id the window's client declared (_NET_WM_PID), or 0.
     long processId(XWindow window) const;

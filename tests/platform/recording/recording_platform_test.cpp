@@ -500,7 +500,8 @@ TEST_F(MessageQueue, ScriptedMessagesArriveAfterTheirNumberOfEmptyLooks) {
     EXPECT_THAT(rounds[0], ElementsAre("{window#1, WM_KEYDOWN, 116, 0}", "{window#1, WM_KEYDOWN, 117, 0}",
                                        "{window#1, WM_KEYDOWN, 118, 0}"));
     EXPECT_THAT(rounds[1], IsEmpty());
-    EXPECT_THAT(rounds[2], ElementsAre("{window#1, WM_MOUSEMOVE, 0, 1048608}", "{NULL, WM_NULL, 5, 0}"));
+    // Posted messages come before input that arrived with them.
+    EXPECT_THAT(rounds[2], ElementsAre("{NULL, WM_NULL, 5, 0}", "{window#1, WM_MOUSEMOVE, 0, 1048608}"));
     EXPECT_EQ(3u, rec::emptyPeeks());
 }
 
@@ -514,8 +515,8 @@ TEST_F(MessageQueue, PeekingWithoutRemovingLeavesTheMessageAndQuitComesLast) {
     }
     ASSERT_TRUE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
     EXPECT_EQ(WM_PAINT, msg.message);
-    EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_NOREMOVE)) << "the quit is no message of the window";
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE));
+    ASSERT_TRUE(PeekMessageA(&msg, window, WM_PAINT, WM_PAINT, PM_NOREMOVE)) << "the quit passes any filter";
+    EXPECT_EQ(WM_QUIT, msg.message);
     EXPECT_EQ(0, GetMessageA(&msg, nullptr, 0, 0));
     EXPECT_EQ(WM_QUIT, msg.message);
     EXPECT_EQ(3u, msg.wParam);
@@ -525,9 +526,10 @@ TEST_F(MessageQueue, PeekingWithoutRemovingLeavesTheMessageAndQuitComesLast) {
 TEST_F(MessageQueue, CharacterKeysAreTranslatedAndAltF4ClosesTheWindow) {
     rec::postAfterEmptyPeeks(0, WM_KEYDOWN, 'A');
     rec::postAfterEmptyPeeks(0, WM_SYSKEYDOWN, VK_F4, 0x20000000);
-    rec::postAfterEmptyPeeks(0, WM_KEYDOWN, 'B');  // purged with the window
+    rec::postAfterEmptyPeeks(0, WM_KEYDOWN, 'B');  // input, behind the posted close command: purged with the window
     EXPECT_THAT(drain(), ElementsAre("{window#1, WM_KEYDOWN, 65, 0}", "{window#1, WM_CHAR, 97, 0}",
-                                     "{window#1, WM_SYSKEYDOWN, 115, 536870912}", "quit 0"));
+                                     "{window#1, WM_SYSKEYDOWN, 115, 536870912}", "{window#1, WM_SYSCOMMAND, 61536, 0}",
+                                     "quit 0"));
     EXPECT_THAT(rec::texts(rec::select(rec::log(), [](const rec::Call& c) { return c.byPlatform; })),
                 ElementsAre("WindowProc(window#1, WM_KEYDOWN, 65, 0)", "WindowProc(window#1, WM_CHAR, 97, 0)",
                             "WindowProc(window#1, WM_SYSKEYDOWN, 115, 536870912)",

@@ -589,6 +589,16 @@ TEST_F(DeviceTest, StreamsManyDrawsThroughOneBuffer) {
 }
 
 // The window's pixels as the X server shows them, 0xFFRRGGBB.
+// Waits until the X server has carried out every request made so far on the
+// window's connection (a resize, a presented picture): another connection
+// then sees the result, on a busy machine as on an idle one.
+void syncWithTheServer(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    ASSERT_TRUE(SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11);
+    XSync(info.info.x11.display, False);
+}
+
 std::vector<std::uint32_t> windowPixels(SDL_Window* window, int& width, int& height) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
@@ -626,12 +636,12 @@ TEST_F(DeviceTest, ScenesPairAndPresentShowsTheWholeBackBufferStretched) {
     SDL_ShowWindow(window_);
     for (int size : {160, 300}) {
         SDL_SetWindowSize(window_, size, size / 2);
-        SDL_PumpEvents();
-        SDL_Delay(50);
+        syncWithTheServer(window_);
         // The driver may take the new size a frame late, as a running demo
         // does not notice.
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
         EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        syncWithTheServer(window_);
         int width = 0;
         int height = 0;
         std::vector<std::uint32_t> pixels = windowPixels(window_, width, height);

@@ -1,13 +1,20 @@
 // Message boxes on the display: the box appears with its caption (or the
-// default one), owned by a hidden window or by none, and Return closes it.
+// default one), owned by a hidden window or by none, centred on its owner or
+// on the screen, with long texts kept to a box of ordinary size, and Return
+// closes it.
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "tests/e2e/x11_probe.h"
 #include "tests/platform/sdl_gl/window/test_window.h"
+#include "tests/platform/sdl_gl/window/x11_window_of.h"
 
 namespace windowtest {
 namespace {
@@ -28,6 +35,9 @@ public:
     }
     void join() { thread_.join(); }
     bool found() const { return found_; }
+    // Where the box was, and the window it declared itself transient for.
+    const xprobe::WindowState& placement() const { return placement_; }
+    xprobe::XWindow owner() const { return owner_; }
     const xprobe::Image& capture() const { return capture_; }
     // Pixels of the box that differ from its background: text and button.
     int inkPixels() const { return ink(capture_); }
@@ -53,6 +63,8 @@ private:
         if (!found_) {
             return;
         }
+        placement_ = probe.state(box);
+        owner_ = probe.transientFor(box);
         // The box draws its text once it is exposed; wait until it has.
         xprobe::pollUntil(
             [&] {
@@ -84,6 +96,8 @@ private:
     xprobe::Probe probe_;
     std::string title_;
     std::atomic<bool> found_{false};
+    xprobe::WindowState placement_;
+    xprobe::XWindow owner_ = 0;
     xprobe::Image capture_;
     std::thread thread_;
 };
@@ -177,6 +191,126 @@ INSTANTIATE_TEST_SUITE_P(Locales, JapaneseTextTest, ::testing::Values(nullptr, "
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return param.param == nullptr ? std::string("AsTheEnvironmentIs") : std::string("CLocale");
                          });
+
+// Runs body with standard error going to a file, and returns what it wrote.
+template <typename Body>
+std::string standardErrorOf(Body body) {
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    char buffer[4096];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
+        text.append(buffer, count);
+    }
+    std::fclose(capture);
+    return text;
+}
+
+struct PlacementCase {
+    const char* name;
+    bool owned;
+    int ownerX;  // where the owner's window was made (hidden)
+    int ownerY;
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class BoxPlacementTest : public MessageBoxTest, public ::testing::WithParamInterface<PlacementCase> {};
+
+// Centred on the owner's whole window, hidden or not, and transient for it;
+// without an owner, centred on the screen (1280 x 1024 here). Half a pixel
+// may go either way.
+TEST_P(BoxPlacementTest, BoxIsCentredOnItsOwnerOrOnTheScreen) {
+    const PlacementCase& c = GetParam();
+    HWND owner = nullptr;
+    RECT frame = {0, 0, 640, 480};
+    AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
+    if (c.owned) {
+        owner = createWindow(WS_OVERLAPPEDWINDOW, "owner", 640, 480, c.ownerX, c.ownerY);
+        ASSERT_NE(owner, nullptr);
+    }
+    BoxCloser closer(u8"Error");
+    MessageBoxA(owner, "Render\x8F\x89\x8A\xFA\x89\xBB\x83\x47\x83\x89\x81\x5B", nullptr, MB_OK);
+    closer.join();
+    ASSERT_TRUE(closer.found());
+    const xprobe::WindowState box = closer.placement();
+    const double centreX = box.x + box.width / 2.0;
+    const double centreY = box.y + box.height / 2.0;
+    if (c.owned) {
+        EXPECT_NEAR(centreX, c.ownerX + (frame.right - frame.left) / 2.0, 1.0);
+        EXPECT_NEAR(centreY, c.ownerY + (frame.bottom - frame.top) / 2.0, 1.0);
+        EXPECT_EQ(closer.owner(), x11WindowOf(owner));
+    } else {
+        EXPECT_NEAR(centreX, 640.0, 1.0);
+        EXPECT_NEAR(centreY, 512.0, 1.0);
+        EXPECT_EQ(closer.owner(), 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, BoxPlacementTest,
+                         ::testing::Values(PlacementCase{"Unowned", false, 0, 0},
+                                           // Where the application puts its window on this screen.
+                                           PlacementCase{"OwnedByTheCentredWindow", true, 312, 252},
+                                           PlacementCase{"OwnedByAWindowOffCentre", true, 100, 60}),
+                         [](const ::testing::TestParamInfo<PlacementCase>& param) { return param.param.name; });
+
+struct LongTextCase {
+    const char* name;
+    std::string text;
+};
+
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
+
+class LongTextTest : public MessageBoxTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+std::string compileLog() {
+    std::string log;
+    for (int line = 1; log.size() < 10 * 1024; ++line) {
+        log += "shader.bin:" + std::to_string(line) + ":14: error: 'x' undeclared identifier in this pass\n";
+    }
+    return log;
+}
+
+// A 10 KB compile log, or a line as long without a break, gives a box of
+// ordinary size that fits the screen; the whole text goes to standard error.
+TEST_P(LongTextTest, BoxStaysSmallAndTheWholeTextGoesToStandardError) {
+    const std::string& text = GetParam().text;
+    BoxCloser closer(u8"Error");
+    const std::string written = standardErrorOf([&] { MessageBoxA(nullptr, text.c_str(), nullptr, MB_OK); });
+    closer.join();
+    ASSERT_TRUE(closer.found());
+    closer.capture().savePpm(std::string("message_box_") + GetParam().name + ".ppm");  // for looking at
+    const xprobe::WindowState box = closer.placement();
+    EXPECT_LE(box.width, 640);
+    EXPECT_GE(box.x, 0);
+    EXPECT_GE(box.y, 0);
+    EXPECT_LE(box.x + box.width, 1280);
+    EXPECT_LE(box.y + box.height, 1024);
+    EXPECT_GT(closer.inkPixels(), 1000) << "the box shows text";
+    EXPECT_EQ(written, "Vandreth: Error: " + text + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, LongTextTest,
+                         ::testing::Values(LongTextCase{"CompileLog", compileLog()},
+                                           LongTextCase{"OneUnbrokenLine", std::string(10 * 1024, 'W')}),
+                         [](const ::testing::TestParamInfo<LongTextCase>& param) { return param.param.name; });
+
+// A short text is shown whole and written nowhere else.
+TEST_F(MessageBoxTest, ShortTextGoesOnlyToTheBox) {
+    BoxCloser closer(u8"Error");
+    const std::string written = standardErrorOf([] { MessageBoxA(nullptr, "Render", nullptr, MB_OK); });
+    closer.join();
+    EXPECT_TRUE(closer.found());
+    EXPECT_EQ(written, "");
+}
 
 }  // namespace
 }  // namespace windowtest

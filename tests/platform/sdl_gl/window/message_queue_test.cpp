@@ -1,6 +1,7 @@
-// The message queue: SDL events as window messages, closing (close box,
-// SDL_QUIT, Alt+F4) through DefWindowProcA to WM_DESTROY and WM_QUIT, key
-// messages, order and filters, and polling that never waits.
+// How SDL's events become window messages: the close box, SDL's quit
+// request, keys with their modifiers, and characters. The queue's own rules
+// (order, filters, WM_QUIT, the close paths) are the platform contract's,
+// tests/contract, which runs on this platform too.
 #include <vector>
 
 #include "tests/platform/sdl_gl/window/test_window.h"
@@ -15,15 +16,18 @@ class MessageQueueTest : public WindowLayerTest {};
 struct CloseCase {
     const char* name;
     void (*push)(HWND window);
+    UINT firstMessage;  // what the close request arrives as
+    std::vector<UINT> procedure;
 };
 
 void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
 
 class CloseTest : public MessageQueueTest, public ::testing::WithParamInterface<CloseCase> {};
 
-// The whole path the application relies on to end: the close request is a
-// WM_CLOSE for its window; DefWindowProcA destroys the window; WM_DESTROY
-// posts the quit message; GetMessageA then returns 0 with its exit code.
+// The close box is the window menu's close command; SDL's quit request (the
+// last window closed, or SIGINT/SIGTERM while the loop runs) asks the first
+// window to close. Either ends in WM_DESTROY, the quit message, and
+// GetMessageA returning 0 with its exit code.
 TEST_P(CloseTest, CloseRequestEndsInQuit) {
     HWND window = createWindow();
     ASSERT_NE(window, nullptr);
@@ -33,13 +37,13 @@ TEST_P(CloseTest, CloseRequestEndsInQuit) {
 
     MSG msg = {};
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.message, WM_CLOSE);
+    EXPECT_EQ(msg.message, GetParam().firstMessage);
     EXPECT_EQ(msg.hwnd, window);
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
-    EXPECT_EQ(msg.message, WM_CLOSE);
+    EXPECT_EQ(msg.message, GetParam().firstMessage);
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
-    EXPECT_THAT(receivedMessages(), ElementsAre(WM_CLOSE, WM_DESTROY));
+    EXPECT_EQ(receivedMessages(), GetParam().procedure);
     EXPECT_EQ(SDL_GetWindowFromID(id), nullptr);
 
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
@@ -48,23 +52,23 @@ TEST_P(CloseTest, CloseRequestEndsInQuit) {
     EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
 }
 
-INSTANTIATE_TEST_SUITE_P(Requests, CloseTest,
-                         ::testing::Values(CloseCase{"CloseBox",
-                                                     [](HWND window) {
-                                                         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
-                                                     }},
-                                           CloseCase{"QuitEvent",
-                                                     [](HWND) {
-                                                         pushQuitEvent();
-                                                     }},
-                                           // A window manager's close sends both; the second must
-                                           // not reach a destroyed window.
-                                           CloseCase{"CloseBoxOfTheLastWindow",
-                                                     [](HWND window) {
-                                                         pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
-                                                         pushQuitEvent();
-                                                     }}),
-                         [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Requests, CloseTest,
+    ::testing::Values(CloseCase{"CloseBox",
+                                [](HWND window) { pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE); },
+                                WM_SYSCOMMAND,
+                                {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}},
+                      CloseCase{"QuitEvent", [](HWND) { pushQuitEvent(); }, WM_CLOSE, {WM_CLOSE, WM_DESTROY}},
+                      // A window manager's close sends both; the second must
+                      // not reach a destroyed window.
+                      CloseCase{"CloseBoxOfTheLastWindow",
+                                [](HWND window) {
+                                    pushWindowEvent(window, SDL_WINDOWEVENT_CLOSE);
+                                    pushQuitEvent();
+                                },
+                                WM_SYSCOMMAND,
+                                {WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}}),
+    [](const ::testing::TestParamInfo<CloseCase>& param) { return param.param.name; });
 
 struct KeyCase {
     const char* name;
@@ -79,8 +83,9 @@ void PrintTo(const KeyCase& c, std::ostream* os) { *os << c.name; }
 
 class KeyTest : public MessageQueueTest, public ::testing::WithParamInterface<KeyCase> {};
 
-// Keys become key messages; with Alt held they are system keys, and only
-// Alt+F4 closes the window (through WM_CLOSE, as its close box would).
+// Keys become key messages; with Alt held (either Alt) they are system keys,
+// and only Alt+F4 closes the window (through the close command, as its close
+// box would).
 TEST_P(KeyTest, KeyDownBecomesKeyMessage) {
     const KeyCase& key = GetParam();
     HWND window = createWindow();
@@ -99,13 +104,18 @@ TEST_P(KeyTest, KeyDownBecomesKeyMessage) {
     DispatchMessageA(&msg);
 
     if (key.closes) {
-        EXPECT_THAT(receivedMessages(), ElementsAre(key.message, WM_CLOSE, WM_DESTROY));
+        ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
+        EXPECT_EQ(msg.message, WM_SYSCOMMAND);
+        DispatchMessageA(&msg);
+        EXPECT_THAT(receivedMessages(), ElementsAre(key.message, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY));
         EXPECT_EQ(sdlWindowOf(window), nullptr);
         ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
     } else {
         EXPECT_THAT(receivedMessages(), ElementsAre(key.message));
         EXPECT_NE(sdlWindowOf(window), nullptr);
-        EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
+        while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            EXPECT_EQ(msg.message, WM_CHAR) << "only a character may follow";
+        }
     }
 }
 
@@ -136,87 +146,56 @@ TEST_F(MessageQueueTest, KeyReleaseIsKeyUpWithTransitionBits) {
     EXPECT_NE(sdlWindowOf(window), nullptr);  // the release of Alt+F4 closes nothing
 }
 
-TEST_F(MessageQueueTest, EmptyQueuePollsWithoutWaiting) {
-    HWND window = createWindow();
-    ASSERT_NE(window, nullptr);
-    MSG msg = {};
-    // Were either call to wait for an event, the test would hang here.
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(PeekMessageA(&msg, window, 0, 0, PM_REMOVE));
-}
+struct CharacterCase {
+    const char* name;
+    SDL_Keycode key;
+    SDL_Keymod held;   // the keyboard's state when the key is translated
+    WPARAM character;  // 0: none
+};
 
-TEST_F(MessageQueueTest, PeekKeepsOrRemovesInArrivalOrder) {
+void PrintTo(const CharacterCase& c, std::ostream* os) { *os << c.name; }
+
+class CharacterTest : public MessageQueueTest, public ::testing::WithParamInterface<CharacterCase> {
+protected:
+    void TearDown() override {
+        SDL_SetModState(KMOD_NONE);
+        MessageQueueTest::TearDown();
+    }
+};
+
+// TranslateMessage reads the keyboard's Shift and Caps Lock as they are
+// when it runs, as Windows does.
+TEST_P(CharacterTest, TranslationFollowsShiftAndCapsLock) {
+    const CharacterCase& c = GetParam();
     HWND window = createWindow();
     ASSERT_NE(window, nullptr);
-    pushKeyEvent(window, SDL_KEYDOWN, SDLK_a, KMOD_NONE);
-    pushKeyEvent(window, SDL_KEYDOWN, SDLK_b, KMOD_NONE);
+    pushKeyEvent(window, SDL_KEYDOWN, c.key, KMOD_NONE);
     MSG msg = {};
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('A'));
-    ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    SDL_SetModState(c.held);
+    TranslateMessage(&msg);
+    const bool made = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    if (c.character == 0) {
+        EXPECT_FALSE(made);
+    } else {
+        ASSERT_TRUE(made);
+        EXPECT_EQ(msg.message, WM_CHAR);
+        EXPECT_EQ(msg.wParam, c.character);
+        EXPECT_EQ(msg.hwnd, window);
+    }
 }
 
-TEST_F(MessageQueueTest, FiltersSelectByRangeAndWindowButQuitAlwaysComes) {
-    HWND first = createWindow();
-    HWND second = createWindow();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    pushKeyEvent(first, SDL_KEYDOWN, SDLK_a, KMOD_NONE);
-    pushKeyEvent(first, SDL_KEYUP, SDLK_a, KMOD_NONE);
-    pushKeyEvent(second, SDL_KEYDOWN, SDLK_b, KMOD_NONE);
-
-    MSG msg = {};
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_KEYUP, WM_KEYUP, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_KEYUP);
-    ASSERT_TRUE(PeekMessageA(&msg, second, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('B'));
-    EXPECT_FALSE(PeekMessageA(&msg, second, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_REMOVE));
-
-    // The quit request waits behind posted messages, then passes any filter.
-    PostQuitMessage(3);
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_KEYDOWN);
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE, PM_NOREMOVE));
-    EXPECT_EQ(msg.message, WM_QUIT);
-    EXPECT_EQ(msg.wParam, 3u);
-    EXPECT_EQ(GetMessageA(&msg, nullptr, 0, 0), 0);
-    EXPECT_FALSE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-}
-
-TEST_F(MessageQueueTest, DestroyedWindowsMessagesAreDropped) {
-    HWND window = createWindow();
-    ASSERT_NE(window, nullptr);
-    pushKeyEvent(window, SDL_KEYDOWN, SDLK_a, KMOD_NONE);
-    MSG msg = {};
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));
-    DestroyWindow(window);
-    ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_EQ(msg.message, WM_QUIT);  // posted by WM_DESTROY; the key is gone
-}
-
-TEST_F(MessageQueueTest, DefWindowProcClosesOnlyOnCloseAndAltF4) {
-    HWND window = createWindow();
-    ASSERT_NE(window, nullptr);
-    const LPARAM altHeld = LPARAM{1} << 29;
-    EXPECT_EQ(DefWindowProcA(window, WM_SYSKEYDOWN, VK_F4, 0), 0);  // F4 without Alt
-    EXPECT_EQ(DefWindowProcA(window, WM_KEYDOWN, VK_F4, altHeld), 0);
-    EXPECT_EQ(DefWindowProcA(window, WM_PAINT, 0, 0), 0);
-    EXPECT_EQ(DefWindowProcA(window, WM_SIZE, 0, 0), 0);
-    EXPECT_NE(sdlWindowOf(window), nullptr);
-    EXPECT_TRUE(receivedMessages().empty());
-
-    EXPECT_EQ(DefWindowProcA(window, WM_SYSKEYDOWN, VK_F4, altHeld), 0);
-    EXPECT_THAT(receivedMessages(), ElementsAre(WM_CLOSE, WM_DESTROY));
-    EXPECT_EQ(sdlWindowOf(window), nullptr);
-}
+INSTANTIATE_TEST_SUITE_P(Keys, CharacterTest,
+                         ::testing::Values(CharacterCase{"Letter", SDLK_q, KMOD_NONE, 'q'},
+                                           CharacterCase{"ShiftLetter", SDLK_q, KMOD_LSHIFT, 'Q'},
+                                           CharacterCase{"CapsLockLetter", SDLK_q, KMOD_CAPS, 'Q'},
+                                           CharacterCase{"CapsLockShiftLetter", SDLK_q,
+                                                         static_cast<SDL_Keymod>(KMOD_CAPS | KMOD_RSHIFT), 'q'},
+                                           CharacterCase{"Digit", SDLK_3, KMOD_NONE, '3'},
+                                           // The symbol depends on the keyboard's layout: none is made.
+                                           CharacterCase{"ShiftDigit", SDLK_3, KMOD_LSHIFT, 0},
+                                           CharacterCase{"FunctionKey", SDLK_F1, KMOD_NONE, 0}),
+                         [](const ::testing::TestParamInfo<CharacterCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace windowtest

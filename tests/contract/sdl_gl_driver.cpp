@@ -1,0 +1,195 @@
+// The contract's driver for the SDL2 + OpenGL platform, on the private X
+// display the test runs under: a person's actions are the SDL events the
+// display would bring, what a person sees is read from SDL and from the X
+// server, and boxes are answered with Return on the display.
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/sdl_gl/gl_device.h"
+#include "platform/sdl_gl/platform_options.h"
+#include "platform/sdl_gl/sdl_window.h"
+#include "tests/contract/platform_driver.h"
+#include "tests/e2e/x11_probe.h"
+#include "tests/support/sdl_video.h"
+
+namespace contract {
+namespace {
+
+using namespace std::chrono_literals;
+
+SDL_Keycode keycodeOf(Key key) {
+    switch (key) {
+    case Key::Alt:
+        return SDLK_LALT;
+    case Key::F4:
+        return SDLK_F4;
+    case Key::Escape:
+        return SDLK_ESCAPE;
+    case Key::A:
+        return SDLK_a;
+    case Key::B:
+        return SDLK_b;
+    case Key::X:
+        return SDLK_x;
+    case Key::Seven:
+        return SDLK_7;
+    case Key::Space:
+        return SDLK_SPACE;
+    }
+    return SDLK_UNKNOWN;
+}
+
+Uint32 sdlIdOf(HWND window) { return SDL_GetWindowID(sdlWindowOf(window)); }
+
+// Finds the box this process shows, keeps its title and presses Return on
+// it. The X connection is opened on the caller's thread, before the box.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : thread_([this] { run(); }) {}
+    ~BoxAnswerer() { finish(); }
+
+    SeenBox finish() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return seen_;
+    }
+
+private:
+    void run() {
+        if (!probe_.connected()) {
+            return;
+        }
+        xprobe::XWindow box = 0;
+        // A box shows within milliseconds; the bound only ends a case whose
+        // box never comes.
+        xprobe::pollUntil(
+            [&] {
+                const auto dialogs = probe_.dialogsOf(getpid());
+                box = dialogs.empty() ? 0 : dialogs.front();
+                return box != 0 || stop_;
+            },
+            120s);
+        if (box == 0) {
+            return;
+        }
+        seen_.seen = true;
+        seen_.title = probe_.title(box);
+        probe_.sendKey(box, "Return");
+    }
+
+    xprobe::Probe probe_;
+    std::atomic<bool> stop_{false};
+    SeenBox seen_;
+    std::thread thread_;
+};
+
+class SdlGlDriver final : public Driver {
+public:
+    void beginCase() override {
+        ASSERT_TRUE(testsupport::startVideoForTheProcess());
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    void clickCloseBox(HWND window) override {
+        SDL_Event event = {};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = sdlIdOf(window);
+        event.window.event = SDL_WINDOWEVENT_CLOSE;
+        SDL_PushEvent(&event);
+    }
+
+    void key(HWND window, Key key, bool down, bool altHeld) override {
+        SDL_Event event = {};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = sdlIdOf(window);
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.sym = keycodeOf(key);
+        event.key.keysym.scancode = SDL_GetScancodeFromKey(keycodeOf(key));
+        event.key.keysym.mod = altHeld ? KMOD_LALT : KMOD_NONE;
+        SDL_PushEvent(&event);
+    }
+
+    bool visible(HWND window) override {
+        SDL_Window* sdlWindow = sdlWindowOf(window);
+        return sdlWindow != nullptr && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) != 0;
+    }
+
+    RECT clientArea(HWND window) override {
+        SDL_Window* sdlWindow = sdlWindowOf(window);
+        int x = 0, y = 0, width = 0, height = 0;
+        if (sdlWindow != nullptr) {
+            SDL_GetWindowPosition(sdlWindow, &x, &y);
+            SDL_GetWindowSize(sdlWindow, &width, &height);
+        }
+        return RECT{x, y, x + width, y + height};
+    }
+
+    ScreenSize screen() override {
+        const xprobe::Probe probe;
+        const xprobe::WindowState root = probe.connected() ? probe.state(probe.root()) : xprobe::WindowState{};
+        return {root.width, root.height};
+    }
+
+    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(); }
+
+    SeenBox answeredBox() override {
+        if (!answerer_) {
+            return {};
+        }
+        const SeenBox seen = answerer_->finish();
+        answerer_.reset();
+        return seen;
+    }
+
+    bool hasBoxFallback() const override { return true; }
+
+    std::string withoutBoxes(const std::function<void()>& body) override {
+        glplatform::setMessageBoxesToStandardError(true);
+        std::fflush(stderr);
+        std::FILE* capture = std::tmpfile();
+        const int saved = dup(STDERR_FILENO);
+        dup2(fileno(capture), STDERR_FILENO);
+        body();
+        std::fflush(stderr);
+        dup2(saved, STDERR_FILENO);
+        close(saved);
+        glplatform::setMessageBoxesToStandardError(false);
+        std::string text;
+        std::rewind(capture);
+        char buffer[512];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
+            text.append(buffer, count);
+        }
+        std::fclose(capture);
+        return text;
+    }
+
+    bool keepsRenderStates() const override { return true; }
+
+    DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
+        return static_cast<glplatform::GlDevice*>(device)->renderState(state);
+    }
+
+private:
+    std::unique_ptr<BoxAnswerer> answerer_;
+};
+
+}  // namespace
+
+Driver& driver() {
+    static SdlGlDriver instance;
+    return instance;
+}
+
+}  // namespace contract
