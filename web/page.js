@@ -121,7 +121,11 @@ function showMessageBox(caption, text) {
 const page = {
   attachWindow(id, handlers) {
     closeButton.onclick = () => handlers.onClose();
-    const key = (down) => (event) => handlers.onKey(down, event.keyCode, event.altKey, event.repeat);
+    const key = (down) => (event) => handlers.onKey(down, event.keyCode, {
+      alt: event.altKey,
+      shift: event.shiftKey,
+      capsLock: event.getModifierState('CapsLock'),
+    }, event.repeat);
     canvas.onkeydown = key(true);
     canvas.onkeyup = key(false);
   },

@@ -21,9 +21,14 @@ void MessageQueue::postQuit(int exitCode, DWORD time) {
     quitTime_ = time;
 }
 
-bool MessageQueue::take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+bool MessageQueue::isInput(UINT message) {
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
+           message == WM_MOUSEMOVE;
+}
+
+bool MessageQueue::takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input) {
     for (auto it = messages_.begin(); it != messages_.end(); ++it) {
-        if (matches(*it, window, filterMin, filterMax)) {
+        if (isInput(it->message) == input && matches(*it, window, filterMin, filterMax)) {
             *msg = *it;
             if (remove) {
                 messages_.erase(it);
@@ -31,17 +36,24 @@ bool MessageQueue::take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, b
             return true;
         }
     }
-    if (!quitPosted_) {
-        return false;
+    return false;
+}
+
+bool MessageQueue::take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
+    if (takeFirst(msg, window, filterMin, filterMax, remove, false)) {
+        return true;
     }
-    *msg = MSG{};
-    msg->message = WM_QUIT;
-    msg->wParam = static_cast<WPARAM>(quitCode_);
-    msg->time = quitTime_;
-    if (remove) {
-        quitPosted_ = false;
+    if (quitPosted_) {
+        *msg = MSG{};
+        msg->message = WM_QUIT;
+        msg->wParam = static_cast<WPARAM>(quitCode_);
+        msg->time = quitTime_;
+        if (remove) {
+            quitPosted_ = false;
+        }
+        return true;
     }
-    return true;
+    return takeFirst(msg, window, filterMin, filterMax, remove, true);
 }
 
 void MessageQueue::discardFor(HWND window) {

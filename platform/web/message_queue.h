@@ -1,6 +1,7 @@
-// The thread's message queue as a plain container: posted messages wait in
-// order, and the quit request is returned last. No browser and no window
-// records here, so its rules are tested on their own.
+// The thread's message queue as a plain container. Looks take posted
+// messages first, then the quit request, then key input, each kind in
+// arrival order, as Windows does. No browser and no window records here, so
+// its rules are tested on their own.
 #pragma once
 
 #include <deque>
@@ -16,8 +17,8 @@ public:
 
     // The next message for the window (null: any window) within
     // [filterMin, filterMax] (both 0: any message), removed when asked.
-    // The quit request is returned, whatever the filters, once no posted
-    // message passes them.
+    // The quit request comes, whatever the filters, once no posted message
+    // that the look would take is left before it; input waits behind it.
     bool take(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove);
 
     // Drops every message addressed to the window.
@@ -25,7 +26,13 @@ public:
 
     bool empty() const { return messages_.empty() && !quitPosted_; }
 
+    // Key messages are input; everything else was posted (characters too:
+    // TranslateMessage posts them).
+    static bool isInput(UINT message);
+
 private:
+    bool takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input);
+
     std::deque<MSG> messages_;
     bool quitPosted_ = false;
     int quitCode_ = 0;

@@ -18,6 +18,22 @@ DWORD now() { return static_cast<DWORD>(vdweb_now()); }
 
 bool validFilterWindow(HWND window) { return window == nullptr || liveWindow(window) != nullptr; }
 
+// Shift and Caps Lock as the page's latest key event saw them.
+bool g_shiftHeld = false;
+bool g_capsLock = false;
+
+// The character a key makes, or 0: letters (capitals with Shift or Caps
+// Lock, not both), digits and space, with no other modifier.
+WPARAM characterOf(WPARAM virtualKey) {
+    if (virtualKey >= 'A' && virtualKey <= 'Z') {
+        return g_shiftHeld != g_capsLock ? virtualKey : virtualKey - 'A' + 'a';
+    }
+    if ((virtualKey >= '0' && virtualKey <= '9') || virtualKey == ' ') {
+        return g_shiftHeld ? 0 : virtualKey;
+    }
+    return 0;
+}
+
 }  // namespace
 
 MessageQueue& messageQueue() {
@@ -45,10 +61,15 @@ using namespace webwin;
 // Called by page_bridge.js when the page's input reaches a window.
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void vdweb_on_close(int window) { post(windowOfPageId(window), WM_CLOSE, 0, 0); }
+// The page's close control is the window menu's close command, as a
+// window's close box is.
+EMSCRIPTEN_KEEPALIVE void vdweb_on_close(int window) { post(windowOfPageId(window), WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-EMSCRIPTEN_KEEPALIVE void vdweb_on_key(int window, int down, int keyCode, int altHeld, int repeat) {
-    const KeyMessage key = keyMessageFor(down != 0, keyCode, altHeld != 0, repeat != 0);
+EMSCRIPTEN_KEEPALIVE void vdweb_on_key(int window, int down, int keyCode, int modifiers, int repeat) {
+    const bool altHeld = (modifiers & 1) != 0;
+    g_shiftHeld = (modifiers & 2) != 0;
+    g_capsLock = (modifiers & 4) != 0;
+    const KeyMessage key = keyMessageFor(down != 0, keyCode, altHeld, repeat != 0);
     post(windowOfPageId(window), key.message, key.virtualKey, key.parameter);
 }
 
@@ -92,11 +113,19 @@ BOOL WINAPI GetMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax) {
 }
 
 BOOL WINAPI TranslateMessage(const MSG* msg) {
-    // Characters are not produced; key messages are reported as translated.
     if (msg == nullptr) {
         return FALSE;
     }
-    return msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN ? TRUE : FALSE;
+    // A character key posts its character, which comes before any input
+    // still waiting. Every key message counts as translated.
+    if (msg->message == WM_KEYDOWN && liveWindow(msg->hwnd) != nullptr) {
+        const WPARAM character = characterOf(msg->wParam);
+        if (character != 0) {
+            post(msg->hwnd, WM_CHAR, character, msg->lParam);
+        }
+    }
+    const UINT m = msg->message;
+    return m == WM_KEYDOWN || m == WM_KEYUP || m == WM_SYSKEYDOWN || m == WM_SYSKEYUP ? TRUE : FALSE;
 }
 
 LRESULT WINAPI DispatchMessageA(const MSG* msg) {
@@ -122,10 +151,16 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         DestroyWindow(window);
         return 0;
     case WM_SYSKEYDOWN:
-        // Alt+F4 asks the window to close, through its own procedure. Most
-        // browsers keep Alt+F4 for themselves; the page's close control
-        // sends WM_CLOSE instead.
+        // Alt+F4 posts the window menu's close command. Most browsers keep
+        // Alt+F4 for themselves; the page's close control posts the command
+        // instead.
         if (wParam == VK_F4 && (lParam & kAltHeldBit) != 0) {
+            post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+        return 0;
+    case WM_SYSCOMMAND:
+        // The close command asks the window to close, through its own procedure.
+        if ((wParam & 0xFFF0) == SC_CLOSE) {
             record->procedure(window, WM_CLOSE, 0, 0);
         }
         return 0;

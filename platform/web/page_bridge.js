@@ -52,8 +52,9 @@ mergeInto(LibraryManager.library, {
         Module['_vdweb_on_close'](id);
         vdweb.wake();
       },
-      onKey: function(down, keyCode, altHeld, repeat) {
-        Module['_vdweb_on_key'](id, down ? 1 : 0, keyCode | 0, altHeld ? 1 : 0, repeat ? 1 : 0);
+      onKey: function(down, keyCode, modifiers, repeat) {
+        var bits = (modifiers.alt ? 1 : 0) | (modifiers.shift ? 2 : 0) | (modifiers.capsLock ? 4 : 0);
+        Module['_vdweb_on_key'](id, down ? 1 : 0, keyCode | 0, bits, repeat ? 1 : 0);
         vdweb.wake();
       },
     });

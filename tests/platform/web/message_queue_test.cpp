@@ -49,7 +49,7 @@ struct FilterCase {
 
 class MessageQueueFilterTest : public ::testing::TestWithParam<FilterCase> {};
 
-// Window 1 has a key down and a close waiting, window 2 a key up.
+// Window 1 has a key down (input) and a close (posted) waiting, window 2 a key up.
 TEST_P(MessageQueueFilterTest, TakesTheFirstMessageThatPassesTheFilters) {
     const FilterCase& c = GetParam();
     webwin::MessageQueue queue;
@@ -67,7 +67,7 @@ TEST_P(MessageQueueFilterTest, TakesTheFirstMessageThatPassesTheFilters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Filters, MessageQueueFilterTest,
-                         ::testing::Values(FilterCase{"AnyWindowAnyMessage", 0, 0, 0, WM_KEYDOWN},
+                         ::testing::Values(FilterCase{"PostedBeforeInput", 0, 0, 0, WM_CLOSE},
                                            FilterCase{"SecondWindow", 2, 0, 0, WM_KEYUP},
                                            FilterCase{"RangeSkipsEarlierMessages", 0, WM_CLOSE, WM_CLOSE, WM_CLOSE},
                                            FilterCase{"WindowAndRange", 1, WM_KEYUP, WM_KEYUP, WM_NULL},
@@ -75,13 +75,14 @@ INSTANTIATE_TEST_SUITE_P(Filters, MessageQueueFilterTest,
                                            FilterCase{"NoWindowOfThatHandle", 3, 0, 0, WM_NULL}),
                          [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
-TEST(MessageQueueTest, QuitComesAfterThePostedMessagesAndOnlyOnce) {
+TEST(MessageQueueTest, PostedMessagesComeFirstThenTheQuitOnceThenInput) {
     webwin::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_KEYDOWN));
+    queue.post(message(fakeWindow(1), WM_CHAR, 'a'));
     queue.postQuit(3, 42);
     MSG msg;
     ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, true));
-    EXPECT_EQ(msg.message, WM_KEYDOWN);
+    EXPECT_EQ(msg.message, WM_CHAR);
     ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, false));
     EXPECT_EQ(msg.message, WM_QUIT);
     ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, true));
@@ -89,6 +90,8 @@ TEST(MessageQueueTest, QuitComesAfterThePostedMessagesAndOnlyOnce) {
     EXPECT_EQ(msg.wParam, 3u);
     EXPECT_EQ(msg.hwnd, nullptr);
     EXPECT_EQ(msg.time, 42u);
+    ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, true));
+    EXPECT_EQ(msg.message, WM_KEYDOWN);
     EXPECT_FALSE(queue.take(&msg, nullptr, 0, 0, true));
 }
 

@@ -60,7 +60,7 @@ mergeInto(LibraryManager.library, {
   testpage_key__deps: ['$testpage'],
   testpage_key: function(afterMs, down, keyCode, altHeld, repeat) {
     testpage.deliver(afterMs, function(handlers) {
-      handlers.onKey(down !== 0, keyCode, altHeld !== 0, repeat !== 0);
+      handlers.onKey(down !== 0, keyCode, {alt: altHeld !== 0, shift: false, capsLock: false}, repeat !== 0);
     });
   },
 

@@ -141,7 +141,7 @@ TEST_F(WebWindowTest, ThePagesCloseControlEndsTheLoopThroughDestroyWithZero) {
     int frames = 0;
     EXPECT_EQ(runLoop(100000, &frames), 0);
     EXPECT_GT(frames, 0);  // the loop drew while it waited for the click
-    EXPECT_EQ(procedureMessages(), (std::vector<UINT>{WM_CLOSE, WM_DESTROY}));
+    EXPECT_EQ(procedureMessages(), (std::vector<UINT>{WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(testpage::log(), "attach\ntitle Vandreth\nsize 640x480\nshow\nhide\ndetach");
     // The handle is stale now.
     EXPECT_FALSE(DestroyWindow(window));
@@ -154,7 +154,8 @@ TEST_F(WebWindowTest, AltF4ReachesTheProcedureAsSystemKeysAndClosesTheWindow) {
     testpage_key(0, 1, VK_MENU, 1, 0);
     testpage_key(0, 1, VK_F4, 1, 0);
     EXPECT_EQ(runLoop(100000), 0);
-    ASSERT_EQ(procedureMessages(), (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_CLOSE, WM_DESTROY}));
+    ASSERT_EQ(procedureMessages(),
+              (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
     EXPECT_EQ(procedureLog()[0].wParam, static_cast<WPARAM>(VK_MENU));
     EXPECT_EQ(procedureLog()[1].wParam, static_cast<WPARAM>(VK_F4));
     EXPECT_EQ(procedureLog()[1].hwnd, window);
@@ -167,7 +168,8 @@ TEST_F(WebWindowTest, OtherKeysChangeNothing) {
     testpage_key(0, 0, 'Q', 0, 0);
     testpage_key(0, 1, 0x1B, 0, 0);  // Escape
     EXPECT_EQ(runLoop(2000), -1);
-    EXPECT_EQ(procedureMessages(), (std::vector<UINT>{WM_KEYDOWN, WM_KEYUP, WM_KEYDOWN}));
+    EXPECT_EQ(procedureMessages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN}));
+    EXPECT_EQ(procedureLog()[1].wParam, static_cast<WPARAM>('q'));
 }
 
 // Without the yield in an empty poll the browser would never run, and input
@@ -182,7 +184,7 @@ TEST_F(WebWindowTest, AnEmptyPollLetsThePageDeliverInput) {
         seen = PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
     }
     ASSERT_TRUE(seen);
-    EXPECT_EQ(msg.message, WM_CLOSE);
+    EXPECT_EQ(msg.message, WM_SYSCOMMAND);
 }
 
 TEST_F(WebWindowTest, GetMessageWaitsForInput) {
