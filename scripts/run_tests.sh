@@ -37,3 +37,7 @@ cmake_options+=(-DVANDRETH_WEB_TESTS="$([ "$web" = true ] && echo ON || echo OFF
 cmake -S . -B "$build_dir" "${cmake_options[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+if [ "$web" = true ]; then
+  # The web platform's own tests and its run of the platform contract, in node.
+  ctest --test-dir build-web --output-on-failure -j"$(nproc)"
+fi

@@ -138,10 +138,20 @@ const page = {
     document.title = title;
     titleText.textContent = title;
   },
-  setClientSize(id, width, height) {
+  // Where the program asked for its window (centred in the viewport, as the
+  // system works it out from GetSystemMetrics); a window that does not fit
+  // is centred and scaled down instead, as a narrow phone screen needs.
+  placeClientArea(id, x, y, width, height) {
     canvas.width = width;
     canvas.height = height;
     canvas.style.width = width + 'px';
+    const left = x - 1;
+    const top = y - 31;
+    const fits = left >= 0 && top >= 0 && x + width + 1 <= document.documentElement.clientWidth &&
+                 y + height + 1 <= document.documentElement.clientHeight;
+    windowFrame.classList.toggle('placed', fits);
+    windowFrame.style.left = fits ? left + 'px' : '';
+    windowFrame.style.top = fits ? top + 'px' : '';
   },
   setVisible(id, visible) {
     windowFrame.hidden = !visible;

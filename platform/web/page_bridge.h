@@ -17,7 +17,9 @@ extern "C" {
 void vdweb_window_attach(int window);
 void vdweb_window_detach(int window);
 void vdweb_window_set_title(int window, const char* cp932Title);
-void vdweb_window_set_client_size(int window, int width, int height);
+// The client area, in page pixels from the viewport's top left: where the
+// program asked for it (the page may move it to keep it in view).
+void vdweb_window_place(int window, int x, int y, int width, int height);
 void vdweb_window_set_visible(int window, int visible);
 
 // The browser's viewport in CSS pixels: 0 for width, 1 for height.

@@ -73,10 +73,10 @@ mergeInto(LibraryManager.library, {
     if (page) page.setTitle(id, vdweb.decode(title));
   },
 
-  vdweb_window_set_client_size__deps: ['$vdweb'],
-  vdweb_window_set_client_size: function(id, width, height) {
+  vdweb_window_place__deps: ['$vdweb'],
+  vdweb_window_place: function(id, x, y, width, height) {
     var page = vdweb.page();
-    if (page) page.setClientSize(id, width, height);
+    if (page) page.placeClientArea(id, x, y, width, height);
   },
 
   vdweb_window_set_visible__deps: ['$vdweb'],

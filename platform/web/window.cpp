@@ -100,16 +100,14 @@ BOOL WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL) {
     return TRUE;
 }
 
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int, int, int width, int height,
-                            HWND, HMENU, HINSTANCE, void*) {
+HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
+                            int height, HWND, HMENU, HINSTANCE, void*) {
     std::string canonicalName;
     WNDPROC procedure = classProcedure(className, &canonicalName);
     if (procedure == nullptr) {
         return nullptr;
     }
-    // The caller gives the outer size; the canvas is the client area. The
-    // page centres its frame itself: the position the caller worked out
-    // from the viewport is that centre whenever the window fits.
+    // The caller gives the outer rectangle; the canvas is the client area.
     RECT frame = {0, 0, 0, 0};
     addFrame(frame, style);
     const int clientWidth = std::max(1, width - static_cast<int>(frame.right - frame.left));
@@ -127,7 +125,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
         const int id = pageIdOf(window);
         vdweb_window_attach(id);
         vdweb_window_set_title(id, windowName != nullptr ? windowName : "");
-        vdweb_window_set_client_size(id, clientWidth, clientHeight);
+        vdweb_window_place(id, x - static_cast<int>(frame.left), y - static_cast<int>(frame.top), clientWidth,
+                           clientHeight);
     }
     if (style & WS_VISIBLE) {
         ShowWindow(window, SW_SHOWDEFAULT);

@@ -10,14 +10,20 @@ void testpage_reset(int viewportWidth, int viewportHeight);
 // Every call the platform made since the last reset, one line each.
 char* testpage_log(void);
 // Input the page delivers once the program next lets the browser run
-// (after `afterMs` milliseconds): a click on the window's close control,
-// or a key going down or up.
+// (after `afterMs` milliseconds; at once when negative): a click on the
+// window's close control, or a key going down or up.
 void testpage_click_close(int afterMs);
 void testpage_key(int afterMs, int down, int keyCode, int altHeld, int repeat);
 // Message boxes are answered this long after they are shown.
 void testpage_answer_boxes_after(int ms);
 // Milliseconds since the page started.
 double testpage_now(void);
+// What the page shows of a window (its page id: the handle's number).
+int testpage_visible(int window);
+int testpage_client_area(int window, int component);
+// Boxes shown since the last reset, and the title of the last one (malloc'd).
+int testpage_box_count(void);
+char* testpage_last_box_title(void);
 }
 
 namespace testpage {

@@ -3,7 +3,8 @@ mergeInto(LibraryManager.library, {
   $testpage: {
     state: null,
     reset: function(width, height) {
-      var state = {log: [], handlers: {}, viewport: {width: width, height: height}, boxDelay: 0, frames: 0};
+      var state = {log: [], handlers: {}, viewport: {width: width, height: height}, boxDelay: 0, frames: 0,
+                   visible: {}, placed: {}, boxes: []};
       testpage.state = state;
       Module['vandrethPage'] = {
         attachWindow: function(id, handlers) {
@@ -15,11 +16,18 @@ mergeInto(LibraryManager.library, {
           state.log.push('detach');
         },
         setTitle: function(id, title) { state.log.push('title ' + title); },
-        setClientSize: function(id, w, h) { state.log.push('size ' + w + 'x' + h); },
-        setVisible: function(id, visible) { state.log.push(visible ? 'show' : 'hide'); },
+        placeClientArea: function(id, x, y, w, h) {
+          state.placed[id] = [x, y, w, h];
+          state.log.push('size ' + w + 'x' + h);
+        },
+        setVisible: function(id, visible) {
+          state.visible[id] = visible;
+          state.log.push(visible ? 'show' : 'hide');
+        },
         viewportSize: function() { return state.viewport; },
         messageBox: function(caption, text) {
           state.log.push('box ' + (caption === null ? '(no caption)' : caption) + ' | ' + text);
+          state.boxes.push(caption === null ? 'Error' : caption);
           return new Promise(function(resolve) {
             setTimeout(function() {
               state.log.push('box answered');
@@ -31,12 +39,15 @@ mergeInto(LibraryManager.library, {
         programEnded: function(code) { state.log.push('ended ' + code); },
       };
     },
-    // Input goes to every attached window, as the one page frame would.
+    // Input goes to every attached window, as the one page frame would;
+    // at once for a negative delay.
     deliver: function(afterMs, what) {
-      setTimeout(function() {
+      var run = function() {
         var handlers = testpage.state.handlers;
         for (var id in handlers) what(handlers[id]);
-      }, afterMs);
+      };
+      if (afterMs < 0) run();
+      else setTimeout(run, afterMs);
     },
   },
 
@@ -68,4 +79,29 @@ mergeInto(LibraryManager.library, {
   testpage_answer_boxes_after: function(ms) { testpage.state.boxDelay = ms; },
 
   testpage_now: function() { return performance.now(); },
+
+  testpage_visible__deps: ['$testpage'],
+  testpage_visible: function(id) { return testpage.state.visible[id] ? 1 : 0; },
+
+  // Component 0 to 3 (x, y, width, height) of the window's client area as
+  // the page placed it; 0 for a window the page never placed.
+  testpage_client_area__deps: ['$testpage'],
+  testpage_client_area: function(id, component) {
+    var placed = testpage.state.placed[id];
+    return placed ? placed[component] : 0;
+  },
+
+  testpage_box_count__deps: ['$testpage'],
+  testpage_box_count: function() { return testpage.state.boxes.length; },
+
+  // The caption of the last box shown (the default one for none), UTF-8.
+  testpage_last_box_title__deps: ['$testpage', 'malloc'],
+  testpage_last_box_title: function() {
+    var boxes = testpage.state.boxes;
+    var text = boxes.length > 0 ? boxes[boxes.length - 1] : '';
+    var size = lengthBytesUTF8(text) + 1;
+    var pointer = _malloc(size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+  },
 });
