@@ -118,8 +118,14 @@ function showMessageBox(caption, text) {
   });
 }
 
+// The window that has the page's one window frame; the page shows nothing of
+// any other window.
+let frameWindow = null;
+
 const page = {
   attachWindow(id, handlers) {
+    if (frameWindow !== null) return false;
+    frameWindow = id;
     closeButton.onclick = () => handlers.onClose();
     const key = (down) => (event) => handlers.onKey(down, event.keyCode, {
       alt: event.altKey,
@@ -128,13 +134,17 @@ const page = {
     }, event.repeat);
     canvas.onkeydown = key(true);
     canvas.onkeyup = key(false);
+    return true;
   },
-  detachWindow() {
+  detachWindow(id) {
+    if (id !== frameWindow) return;
+    frameWindow = null;
     closeButton.onclick = null;
     canvas.onkeydown = null;
     canvas.onkeyup = null;
   },
   setTitle(id, title) {
+    if (id !== frameWindow) return;
     document.title = title;
     titleText.textContent = title;
   },
@@ -142,6 +152,7 @@ const page = {
   // system works it out from GetSystemMetrics); a window that does not fit
   // is centred and scaled down instead, as a narrow phone screen needs.
   placeClientArea(id, x, y, width, height) {
+    if (id !== frameWindow) return;
     canvas.width = width;
     canvas.height = height;
     canvas.style.width = width + 'px';
@@ -154,6 +165,7 @@ const page = {
     windowFrame.style.top = fits ? top + 'px' : '';
   },
   setVisible(id, visible) {
+    if (id !== frameWindow) return;
     windowFrame.hidden = !visible;
     if (visible) canvas.focus();
   },

@@ -12,9 +12,11 @@
 
 extern "C" {
 
-// The page's window frame: its id is the window handle's number, so that
-// events come back addressed to it.
-void vdweb_window_attach(int window);
+// Every window is known to the page by the window handle's number, so that
+// events come back addressed to it. The page has one window frame (title bar,
+// close control, canvas): attach returns 1 when the window gets it, 0 when
+// another window has it.
+int vdweb_window_attach(int window);
 void vdweb_window_detach(int window);
 void vdweb_window_set_title(int window, const char* cp932Title);
 // The client area, in page pixels from the viewport's top left: where the

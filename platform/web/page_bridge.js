@@ -46,8 +46,8 @@ mergeInto(LibraryManager.library, {
   vdweb_window_attach__deps: ['$vdweb'],
   vdweb_window_attach: function(id) {
     var page = vdweb.page();
-    if (!page) return;
-    page.attachWindow(id, {
+    if (!page) return 0;
+    return page.attachWindow(id, {
       onClose: function() {
         Module['_vdweb_on_close'](id);
         vdweb.wake();
@@ -57,7 +57,7 @@ mergeInto(LibraryManager.library, {
         Module['_vdweb_on_key'](id, down ? 1 : 0, keyCode | 0, bits, repeat ? 1 : 0);
         vdweb.wake();
       },
-    });
+    }) ? 1 : 0;
   },
 
   vdweb_window_detach__deps: ['$vdweb'],

@@ -13,7 +13,7 @@ struct HWND__ {
     WNDPROC procedure = nullptr;
     std::string className;
     DWORD style = 0;
-    bool onPage = false;  // shown in the page's window frame, around its canvas
+    bool onPage = false;  // holds the page's window frame, around its canvas
     bool visible = false;
     bool destroying = false;
 };

@@ -1,6 +1,6 @@
-// Windows on the page: the page has one window frame (title bar, close
-// control, canvas) and the first window created while it is free takes it.
-// Windows are created hidden; ShowWindow reveals the frame.
+// Windows on the page: every window is known to the page, which has one
+// window frame (title bar, close control, canvas) for the first window made
+// while it is free. Windows are created hidden; ShowWindow reveals the frame.
 #include <algorithm>
 #include <cstdint>
 #include <memory>
@@ -22,15 +22,6 @@ std::vector<std::unique_ptr<HWND__>>& records() {
 std::vector<HWND__*>& live() {
     static std::vector<HWND__*> windows;
     return windows;
-}
-
-bool pageFrameTaken() {
-    for (HWND__* window : live()) {
-        if (window->onPage) {
-            return true;
-        }
-    }
-    return false;
 }
 
 }  // namespace
@@ -118,16 +109,13 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     window->procedure = procedure;
     window->className = canonicalName;
     window->style = style;
-    window->onPage = !pageFrameTaken();
     live().push_back(window);
 
-    if (window->onPage) {
-        const int id = pageIdOf(window);
-        vdweb_window_attach(id);
-        vdweb_window_set_title(id, windowName != nullptr ? windowName : "");
-        vdweb_window_place(id, x - static_cast<int>(frame.left), y - static_cast<int>(frame.top), clientWidth,
-                           clientHeight);
-    }
+    const int id = pageIdOf(window);
+    window->onPage = vdweb_window_attach(id) != 0;
+    vdweb_window_set_title(id, windowName != nullptr ? windowName : "");
+    vdweb_window_place(id, x - static_cast<int>(frame.left), y - static_cast<int>(frame.top), clientWidth,
+                       clientHeight);
     if (style & WS_VISIBLE) {
         ShowWindow(window, SW_SHOWDEFAULT);
     }
@@ -141,7 +129,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     }
     const bool wasVisible = record->visible;
     record->visible = showCommand != SW_HIDE;
-    if (record->onPage && record->visible != wasVisible) {
+    if (record->visible != wasVisible) {
         vdweb_window_set_visible(pageIdOf(window), record->visible ? 1 : 0);
     }
     return wasVisible ? TRUE : FALSE;
@@ -158,7 +146,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
         return FALSE;
     }
     record->destroying = true;
-    if (record->onPage && record->visible) {
+    if (record->visible) {
         vdweb_window_set_visible(pageIdOf(window), 0);
     }
     record->visible = false;
@@ -169,9 +157,7 @@ BOOL WINAPI DestroyWindow(HWND window) {
     auto& windows = live();
     windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
     messageQueue().discardFor(window);
-    if (record->onPage) {
-        vdweb_window_detach(pageIdOf(window));
-        record->onPage = false;
-    }
+    vdweb_window_detach(pageIdOf(window));
+    record->onPage = false;
     return TRUE;
 }

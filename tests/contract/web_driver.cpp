@@ -44,10 +44,10 @@ class WebDriver final : public Driver {
 public:
     void beginCase() override { testpage_reset(kViewportWidth, kViewportHeight); }
 
-    void clickCloseBox(HWND) override { testpage_click_close(-1); }
+    void clickCloseBox(HWND window) override { testpage_click_close(pageId(window), -1); }
 
-    void key(HWND, Key key, bool down, bool altHeld) override {
-        testpage_key(-1, down ? 1 : 0, keyCodeOf(key), altHeld ? 1 : 0, 0);
+    void key(HWND window, Key key, bool down, bool altHeld) override {
+        testpage_key(pageId(window), -1, down ? 1 : 0, keyCodeOf(key), altHeld ? 1 : 0, 0);
     }
 
     bool visible(HWND window) override { return testpage_visible(pageId(window)) != 0; }

@@ -9,11 +9,12 @@ extern "C" {
 void testpage_reset(int viewportWidth, int viewportHeight);
 // Every call the platform made since the last reset, one line each.
 char* testpage_log(void);
-// Input the page delivers once the program next lets the browser run
-// (after `afterMs` milliseconds; at once when negative): a click on the
-// window's close control, or a key going down or up.
-void testpage_click_close(int afterMs);
-void testpage_key(int afterMs, int down, int keyCode, int altHeld, int repeat);
+// Input the page delivers to a window (its page id; 0: the window with the
+// page's frame) once the program next lets the browser run (after `afterMs`
+// milliseconds; at once when negative): a click on the close control, or a
+// key going down or up.
+void testpage_click_close(int window, int afterMs);
+void testpage_key(int window, int afterMs, int down, int keyCode, int altHeld, int repeat);
 // Message boxes are answered this long after they are shown.
 void testpage_answer_boxes_after(int ms);
 // Milliseconds since the page started.

@@ -4,15 +4,21 @@ mergeInto(LibraryManager.library, {
     state: null,
     reset: function(width, height) {
       var state = {log: [], handlers: {}, viewport: {width: width, height: height}, boxDelay: 0, frames: 0,
-                   visible: {}, placed: {}, boxes: []};
+                   visible: {}, placed: {}, boxes: [], frameWindow: null};
       testpage.state = state;
       Module['vandrethPage'] = {
+        // Like the real page: one window frame, for the first window while
+        // it is free; every window's requests are recorded all the same.
         attachWindow: function(id, handlers) {
           state.handlers[id] = handlers;
-          state.log.push('attach');
+          var frame = state.frameWindow === null;
+          if (frame) state.frameWindow = id;
+          state.log.push(frame ? 'attach' : 'attach without frame');
+          return frame;
         },
         detachWindow: function(id) {
           delete state.handlers[id];
+          if (state.frameWindow === id) state.frameWindow = null;
           state.log.push('detach');
         },
         setTitle: function(id, title) { state.log.push('title ' + title); },
@@ -39,12 +45,12 @@ mergeInto(LibraryManager.library, {
         programEnded: function(code) { state.log.push('ended ' + code); },
       };
     },
-    // Input goes to every attached window, as the one page frame would;
-    // at once for a negative delay.
-    deliver: function(afterMs, what) {
+    // Input for one window (0: the window with the frame), at once for a
+    // negative delay.
+    deliver: function(window, afterMs, what) {
       var run = function() {
-        var handlers = testpage.state.handlers;
-        for (var id in handlers) what(handlers[id]);
+        var handlers = testpage.state.handlers[window === 0 ? testpage.state.frameWindow : window];
+        if (handlers) what(handlers);
       };
       if (afterMs < 0) run();
       else setTimeout(run, afterMs);
@@ -64,13 +70,13 @@ mergeInto(LibraryManager.library, {
   },
 
   testpage_click_close__deps: ['$testpage'],
-  testpage_click_close: function(afterMs) {
-    testpage.deliver(afterMs, function(handlers) { handlers.onClose(); });
+  testpage_click_close: function(window, afterMs) {
+    testpage.deliver(window, afterMs, function(handlers) { handlers.onClose(); });
   },
 
   testpage_key__deps: ['$testpage'],
-  testpage_key: function(afterMs, down, keyCode, altHeld, repeat) {
-    testpage.deliver(afterMs, function(handlers) {
+  testpage_key: function(window, afterMs, down, keyCode, altHeld, repeat) {
+    testpage.deliver(window, afterMs, function(handlers) {
       handlers.onKey(down !== 0, keyCode, {alt: altHeld !== 0, shift: false, capsLock: false}, repeat !== 0);
     });
   },

@@ -129,15 +129,15 @@ TEST_F(WebWindowTest, OnlyTheFirstWindowGetsThePagesFrame) {
     HWND second = create();
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    ShowWindow(second, SW_SHOWDEFAULT);
-    EXPECT_EQ(testpage::log(), "attach\ntitle Vandreth\nsize 640x480");
+    EXPECT_EQ(testpage::log(),
+              "attach\ntitle Vandreth\nsize 640x480\nattach without frame\ntitle Vandreth\nsize 640x480");
 }
 
 TEST_F(WebWindowTest, ThePagesCloseControlEndsTheLoopThroughDestroyWithZero) {
     HWND window = create();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWDEFAULT);
-    testpage_click_close(5);
+    testpage_click_close(0, 5);
     int frames = 0;
     EXPECT_EQ(runLoop(100000, &frames), 0);
     EXPECT_GT(frames, 0);  // the loop drew while it waited for the click
@@ -151,8 +151,8 @@ TEST_F(WebWindowTest, ThePagesCloseControlEndsTheLoopThroughDestroyWithZero) {
 TEST_F(WebWindowTest, AltF4ReachesTheProcedureAsSystemKeysAndClosesTheWindow) {
     HWND window = create();
     ASSERT_NE(window, nullptr);
-    testpage_key(0, 1, VK_MENU, 1, 0);
-    testpage_key(0, 1, VK_F4, 1, 0);
+    testpage_key(0, 0, 1, VK_MENU, 1, 0);
+    testpage_key(0, 0, 1, VK_F4, 1, 0);
     EXPECT_EQ(runLoop(100000), 0);
     ASSERT_EQ(procedureMessages(),
               (std::vector<UINT>{WM_SYSKEYDOWN, WM_SYSKEYDOWN, WM_SYSCOMMAND, WM_CLOSE, WM_DESTROY}));
@@ -164,9 +164,9 @@ TEST_F(WebWindowTest, AltF4ReachesTheProcedureAsSystemKeysAndClosesTheWindow) {
 TEST_F(WebWindowTest, OtherKeysChangeNothing) {
     HWND window = create();
     ASSERT_NE(window, nullptr);
-    testpage_key(0, 1, 'Q', 0, 0);
-    testpage_key(0, 0, 'Q', 0, 0);
-    testpage_key(0, 1, 0x1B, 0, 0);  // Escape
+    testpage_key(0, 0, 1, 'Q', 0, 0);
+    testpage_key(0, 0, 0, 'Q', 0, 0);
+    testpage_key(0, 0, 1, 0x1B, 0, 0);  // Escape
     EXPECT_EQ(runLoop(2000), -1);
     EXPECT_EQ(procedureMessages(), (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP, WM_KEYDOWN}));
     EXPECT_EQ(procedureLog()[1].wParam, static_cast<WPARAM>('q'));
@@ -176,7 +176,7 @@ TEST_F(WebWindowTest, OtherKeysChangeNothing) {
 // would never arrive: a loop that only polls must still see it.
 TEST_F(WebWindowTest, AnEmptyPollLetsThePageDeliverInput) {
     ASSERT_NE(create(), nullptr);
-    testpage_click_close(20);
+    testpage_click_close(0, 20);
     MSG msg = {};
     bool seen = false;
     const double start = testpage_now();
@@ -190,7 +190,7 @@ TEST_F(WebWindowTest, AnEmptyPollLetsThePageDeliverInput) {
 TEST_F(WebWindowTest, GetMessageWaitsForInput) {
     HWND window = create();
     ASSERT_NE(window, nullptr);
-    testpage_key(50, 1, 'A', 0, 0);
+    testpage_key(0, 50, 1, 'A', 0, 0);
     const double start = testpage_now();
     MSG msg = {};
     ASSERT_EQ(GetMessageA(&msg, nullptr, 0, 0), 1);
