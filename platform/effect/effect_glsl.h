@@ -49,9 +49,9 @@ constexpr std::uint64_t kMaxStageWeight = 8192;
 // All stages of all passes together may weigh 24 576, about twice the demo's
 // effect (13 600). Measured in one run of bench/effect_load_bench, the
 // heaviest effect of each kind that the limits let through loads and draws
-// its first frame in at most 2.6 times the demo effect's time (0.5 s against
-// 0.2 s), where 64 techniques of 64 passes with a 600 KB common block took
-// 17 to 40 s before.
+// its first frame in at most about four times the demo effect's time (1.8 s
+// against 0.42 s, for four-component vector code), where 64 techniques of 64
+// passes with a 600 KB common block took 17 to 40 s before.
 constexpr std::uint64_t kMaxEffectWeight = 24576;
 
 // True for GLSL's keywords and reserved words, in every version this
