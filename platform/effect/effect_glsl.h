@@ -42,7 +42,7 @@ namespace effectfile {
 // compiler inlines them.
 constexpr std::uint64_t kWeightPerArrayValue = 16;
 // One stage may weigh 8 192: the heaviest stage of the demo's effect weighs
-// about 2 250. Expressions then nest at most about 4 100 levels (two tokens a
+// about 2 700. Expressions then nest at most about 4 100 levels (two tokens a
 // level), which the compiler's thread has stack for (d3dx_effect_gl.cpp),
 // and no array holds more than 512 values.
 constexpr std::uint64_t kMaxStageWeight = 8192;
