@@ -57,8 +57,8 @@ TEST(RefCounted, HooksSeeEveryCallInOrderAndNothingChangesOnceNobodyHoldsIt) {
     EXPECT_EQ(object.AddRef(), 0u);
     EXPECT_EQ(object.Release(), 0u);
     EXPECT_EQ(object.references(), 0u);
-    const std::vector<std::string> expected = {"AddRef 2",     "Release 1",     "Release 0",
-                                               "final",        "stray AddRef", "stray Release"};
+    const std::vector<std::string> expected = {"AddRef 2", "Release 1",    "Release 0",
+                                               "final",    "stray AddRef", "stray Release"};
     EXPECT_EQ(object.log, expected);
 }
 

@@ -55,8 +55,8 @@ void main() {
 
 // Values in [0, 1), different for every texel and every seed.
 float valueAt(int x, int y, int seed) {
-    std::uint32_t h = static_cast<std::uint32_t>(x * 73856093) ^ static_cast<std::uint32_t>(y * 19349663) ^
-                      static_cast<std::uint32_t>(seed * 83492791);
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^
+                      static_cast<std::uint32_t>(seed) * 83492791u;
     h ^= h >> 13;
     h *= 0x5bd1e995u;
     h ^= h >> 15;
