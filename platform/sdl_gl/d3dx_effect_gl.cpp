@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/common/ref_counted.h"
 #include "platform/sdl_gl/effect_file.h"
+#include "platform/sdl_gl/effect_glsl.h"
 #include "platform/sdl_gl/gl_check.h"
+#include "platform/sdl_gl/gl_desktop.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace glplatform {
@@ -23,24 +26,17 @@ constexpr HRESULT kFileNotFound = static_cast<HRESULT>(0x80070002u);
 constexpr HRESULT kInvalidData = static_cast<HRESULT>(0x88760B59u);
 constexpr std::size_t kMaxDefines = 256;
 
-class GlTextBuffer final : public ID3DXBuffer {
+class GlTextBuffer final : public platformcommon::RefCounted<GlTextBuffer, ID3DXBuffer> {
+    friend class platformcommon::RefCounted<GlTextBuffer, ID3DXBuffer>;
+
 public:
     explicit GlTextBuffer(const std::string& text) : bytes_(text.begin(), text.end()) { bytes_.push_back('\0'); }
 
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     void* GetBufferPointer() override { return bytes_.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
 
 private:
     ~GlTextBuffer() = default;
-    ULONG references_ = 1;
     std::vector<char> bytes_;
 };
 
@@ -50,10 +46,12 @@ struct ParameterSlot {
     float values[16] = {};
     GlTexture* texture = nullptr;  // one public reference while set
     GLint unit = -1;               // texture unit of a sampler
+    GLint pyramidUnit = -1;        // texture unit of its min/max pyramid
 };
 
 struct PassData : GlPassProgram {
-    std::vector<GLint> locations;  // per parameter slot; -1 when the pass does not use it
+    std::vector<GLint> locations;         // per parameter slot; -1 when the pass does not use it
+    std::vector<GLint> pyramidLocations;  // per parameter slot: its vd_MinMax_ sampler, or -1
     std::vector<effectfile::StateSetting> states;
 };
 
@@ -151,52 +149,42 @@ GLenum glStage(effectfile::StageKind kind) {
     case effectfile::StageKind::Vertex:
         return GL_VERTEX_SHADER;
     case effectfile::StageKind::Geometry:
-        return GL_GEOMETRY_SHADER;
+        return desktop::kGeometryShader;
     case effectfile::StageKind::Fragment:
         return GL_FRAGMENT_SHADER;
     }
     return GL_VERTEX_SHADER;
 }
 
-// What every stage starts with: the version, the caller's macros, the
-// device's built-ins, the parameters and the file's common block.
-std::string stagePrologue(const effectfile::Effect& effect, const std::string& defines) {
-    std::string text = "#version 330 core\n";
-    text += defines;
-    text +=
-        "uniform vec2 vd_TargetSize;\n"
-        "uniform bool vd_PointSprite;\n"
-        "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
-    for (const effectfile::Parameter& parameter : effect.parameters) {
-        text += "uniform ";
-        text += effectfile::glslTypeName(parameter.type);
-        text += ' ';
-        text += parameter.name;
-        text += ";\n";
+// A pass whose vertex stage reads the octagon draws sprites of 8 corners,
+// every other 4; uniforms keep their values in the program, so both are set
+// once, here.
+void setSpriteShape(PassData& pass) {
+    const GLint octagon = glGetUniformLocation(pass.program, "vd_Octagon");
+    pass.spriteCorners = octagon >= 0 ? SpriteExpansion::kOctagonCorners : SpriteExpansion::kSquareCorners;
+    // The device may be drawing with another effect's program meanwhile.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(pass.program);
+    if (octagon >= 0) {
+        glUniform2fv(octagon, 8, kOctagonCorners);
     }
-    if (effect.common.present) {
-        text += "#line " + std::to_string(effect.common.firstLine) + "\n";
-        text += effect.common.text;
+    const GLint corners = glGetUniformLocation(pass.program, "vd_SpriteCorners");
+    if (corners >= 0) {
+        glUniform1i(corners, static_cast<GLint>(pass.spriteCorners));
     }
-    return text;
+    glUseProgram(static_cast<GLuint>(current));
 }
 
-class GlEffect final : public ID3DXEffect {
+class GlEffect final : public platformcommon::RefCounted<GlEffect, ID3DXEffect> {
+    friend class platformcommon::RefCounted<GlEffect, ID3DXEffect>;
+
 public:
     explicit GlEffect(GlDevice& device) : device_(device) { device_.AddRef(); }
 
     // Builds every pass's program; on failure returns false with a message.
     bool build(const effectfile::Effect& effect, const std::string& defines, const std::string& file,
                std::string& message);
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override {
         // Parameters have no members, so a parent never has any.
@@ -298,7 +286,17 @@ public:
             device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state.state), state.value);
         }
         device_.usePassProgram(&data);
-        upload(data);
+        // Building a pyramid uses texture units of its own: first every
+        // pyramid, then every binding.
+        std::vector<GLuint> pyramids = currentPyramids(data);
+        upload(data, pyramids);
+        // An effect may skip work by what a pyramid shows only when every
+        // pyramid it reads is there.
+        bool pyramidsComplete = true;
+        for (std::size_t i = 0; i < pyramids.size(); ++i) {
+            pyramidsComplete = pyramidsComplete && (data.pyramidLocations[i] < 0 || pyramids[i] != 0);
+        }
+        device_.setPyramidsComplete(pyramidsComplete);
         activePass_ = static_cast<int>(pass);
         checkGlErrors("BeginPass");
         return D3D_OK;
@@ -362,13 +360,47 @@ private:
         return nullptr;
     }
 
-    void upload(const PassData& pass) {
+    // A texture that is also a render target right now is not sampled:
+    // reading it would be a feedback loop.
+    bool sampleable(const ParameterSlot& slot) const {
+        if (slot.texture == nullptr) {
+            return false;
+        }
+        for (DWORD target = 1; target < GlDevice::kMaxRenderTargets; ++target) {
+            if (device_.renderTarget(target) == slot.texture) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The pyramid of each texture parameter the pass reads one of; 0 elsewhere.
+    std::vector<GLuint> currentPyramids(const PassData& pass) {
+        std::vector<GLuint> pyramids(parameters_.size(), 0);
         for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            if (pass.pyramidLocations[i] >= 0 && sampleable(parameters_[i])) {
+                pyramids[i] = device_.minMaxPyramid(*parameters_[i].texture);
+            }
+        }
+        return pyramids;
+    }
+
+    static void bindSampler(GLint location, GLint unit, GLuint texture) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(location, unit);
+    }
+
+    void upload(const PassData& pass, const std::vector<GLuint>& pyramids) {
+        for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            const ParameterSlot& slot = parameters_[i];
+            if (pass.pyramidLocations[i] >= 0) {
+                bindSampler(pass.pyramidLocations[i], slot.pyramidUnit, pyramids[i]);
+            }
             GLint location = pass.locations[i];
             if (location < 0) {
                 continue;
             }
-            const ParameterSlot& slot = parameters_[i];
             switch (slot.type) {
             case effectfile::ParameterType::Matrix4:
                 // Row-vector matrices go in transposed, so that "p * m" in
@@ -378,23 +410,12 @@ private:
             case effectfile::ParameterType::Vector4:
                 glUniform4fv(location, 1, slot.values);
                 break;
-            case effectfile::ParameterType::Texture2D: {
-                // A texture that is also a render target right now is not
-                // sampled: reading it would be a feedback loop.
-                GLuint id = slot.texture != nullptr ? slot.texture->id() : 0;
-                for (DWORD target = 1; target < GlDevice::kMaxRenderTargets; ++target) {
-                    if (slot.texture != nullptr && device_.renderTarget(target) == slot.texture) {
-                        id = 0;
-                    }
-                }
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot.unit));
-                glBindTexture(GL_TEXTURE_2D, id);
-                glUniform1i(location, slot.unit);
-                glActiveTexture(GL_TEXTURE0);
+            case effectfile::ParameterType::Texture2D:
+                bindSampler(location, slot.unit, sampleable(slot) ? slot.texture->id() : 0);
                 break;
             }
-            }
         }
+        glActiveTexture(GL_TEXTURE0);
     }
 
     bool compile(GLuint shader, const std::string& source, const std::string& where, const std::string& file,
@@ -412,7 +433,6 @@ private:
     }
 
     GlDevice& device_;
-    ULONG references_ = 1;
     std::vector<ParameterSlot> parameters_;
     std::vector<TechniqueData> techniques_;
     std::size_t technique_ = 0;
@@ -438,16 +458,17 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
             }
         }
         if (parameter.type == effectfile::ParameterType::Texture2D) {
-            if (nextUnit >= maxUnits) {
+            // The texture and its min/max pyramid.
+            if (nextUnit + 1 >= maxUnits) {
                 message = file + ":" + std::to_string(parameter.line) + ": too many texture parameters";
                 return false;
             }
             slot.unit = nextUnit++;
+            slot.pyramidUnit = nextUnit++;
         }
         parameters_.push_back(slot);
     }
 
-    const std::string prologue = stagePrologue(effect, defines);
     for (const effectfile::Technique& technique : effect.techniques) {
         techniques_.push_back(TechniqueData{technique.name, {}});
         TechniqueData& data = techniques_.back();
@@ -468,7 +489,7 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
                     continue;
                 }
                 shaders[k] = glCreateShader(glStage(kind));
-                std::string source = prologue + "#line " + std::to_string(stage.firstLine) + "\n" + stage.text;
+                std::string source = stageSource(effect, kind, stage, defines, desktop::kGlslVersionLine);
                 std::string where = passName + ", " + effectfile::stageName(kind) + " stage (line " +
                                     std::to_string(stage.firstLine - 1) + ")";
                 ok = compile(shaders[k], source, where, file, message);
@@ -499,20 +520,23 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& define
             }
 
             if (pass.stage(effectfile::StageKind::Geometry).present) {
-                GLint input = 0;
-                glGetProgramiv(passData.program, GL_GEOMETRY_INPUT_TYPE, &input);
                 passData.hasGeometryStage = true;
-                passData.geometryInput = static_cast<GLenum>(input);
+                passData.geometryInput = desktop::geometryInputType(passData.program);
             }
-            if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_program_interface_query")) {
-                GLint outputs = 0;
-                glGetProgramInterfaceiv(passData.program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+            GLint outputs = 0;
+            if (desktop::fragmentOutputCount(passData.program, outputs)) {
                 passData.smoothLines = outputs <= 1;
             }
             passData.targetSizeLocation = glGetUniformLocation(passData.program, "vd_TargetSize");
             passData.pointSpriteLocation = glGetUniformLocation(passData.program, "vd_PointSprite");
+            passData.cullingLocation = glGetUniformLocation(passData.program, "vd_Culling");
+            setSpriteShape(passData);
             for (const ParameterSlot& slot : parameters_) {
                 passData.locations.push_back(glGetUniformLocation(passData.program, slot.name.c_str()));
+                passData.pyramidLocations.push_back(
+                    slot.type == effectfile::ParameterType::Texture2D
+                        ? glGetUniformLocation(passData.program, minMaxPyramidName(slot.name).c_str())
+                        : -1);
             }
         }
     }
