@@ -15,6 +15,8 @@ packages=(
   libgl1-mesa-dri
   # the private X server of the display tests, and the keys they send to windows
   xvfb xdotool
+  # glslangValidator: checks that the effect's GLSL is also valid GLSL ES 3.00
+  glslang-tools
   # compare, for checking captured pictures by hand
   imagemagick
   # a font with Japanese glyphs for fontconfig: the message boxes and window

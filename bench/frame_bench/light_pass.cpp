@@ -4,22 +4,24 @@
 
 #include "gfx/render.h"
 #include "platform/api/effect_names.h"
+#include "platform/sdl_gl/platform_options.h"
 #include "scene/camera.h"
 #include "scene/frame_passes.h"
 #include "scene/frame_states.h"
 
-void drawLightingPassAlone(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, std::optional<DWORD> depthFunction) {
+void drawLightingPassAlone(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, const LightingRun& run) {
     IDirect3DDevice9* device = g_render.device;
+    glplatform::setEffectCulling(run.culling);
     // A scene of its own: the device draws only between BeginScene and
     // EndScene. The camera is the frame's just drawn, not turned further.
     device->BeginScene();
     beginEffectWithCamera(effect);
     enterLightingPhase(device, effect, floatBuffer);
-    if (depthFunction) {
+    if (run.depthFunction) {
         // The pass sets its own depth comparison when it begins; the
         // replacement goes in after that.
         effect->BeginPass(effect::kPassLighting);
-        device->SetRenderState(D3DRS_ZFUNC, *depthFunction);
+        device->SetRenderState(D3DRS_ZFUNC, *run.depthFunction);
         drawLights(device);
         effect->EndPass();
     } else {
@@ -32,22 +34,22 @@ void drawLightingPassAlone(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, 
     setRenderStates(device, kLineStates);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->EndScene();
+    glplatform::setEffectCulling(true);
 }
 
-PassTime timeLightingPass(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer) {
+PassTime timeLightingPass(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, const LightingRun& run) {
     glFinish();
     const Mark start = markNow();
-    drawLightingPassAlone(effect, floatBuffer);
+    drawLightingPassAlone(effect, floatBuffer, run);
     glFinish();
     return between(start, markNow());
 }
 
-unsigned long long countLightingFragments(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer,
-                                          std::optional<DWORD> depthFunction) {
+unsigned long long countLightingFragments(ID3DXEffect* effect, IDirect3DTexture9* floatBuffer, const LightingRun& run) {
     GLuint query = 0;
     glGenQueries(1, &query);
     glBeginQuery(GL_SAMPLES_PASSED, query);
-    drawLightingPassAlone(effect, floatBuffer, depthFunction);
+    drawLightingPassAlone(effect, floatBuffer, run);
     glEndQuery(GL_SAMPLES_PASSED);
     GLuint64 samples = 0;
     glGetQueryObjectui64v(query, GL_QUERY_RESULT, &samples);

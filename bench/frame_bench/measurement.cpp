@@ -44,33 +44,48 @@ void timePhases(PhaseSamples& samples) {
     samples.present.add(between(drawn, presented));
 }
 
-// The lighting pass and its fill limit on the frame just drawn, in the
-// order the frame's number picks, so that neither always goes first.
+// The naive fill limit: every light's whole sprite in a constant colour,
+// nothing culled and no depth test.
+constexpr LightingRun kNaive = {D3DCMP_ALWAYS, false};
+
+// The lighting pass and its two fill limits on the frame just drawn, in an
+// order the frame's number turns, so that none always goes first.
 void timeLightingAgainstFill(int frame, ID3DXEffect* fill, PhaseSamples& samples) {
     IDirect3DTexture9* floatBuffer = g_main.game.floatBuffer;
     PassTime lighting;
     PassTime fillLimit;
-    if (frame % 2 == 0) {
-        lighting = timeLightingPass(g_render.effect, floatBuffer);
-        fillLimit = timeLightingPass(fill, floatBuffer);
-    } else {
-        fillLimit = timeLightingPass(fill, floatBuffer);
-        lighting = timeLightingPass(g_render.effect, floatBuffer);
+    PassTime naiveFill;
+    for (int turn = 0; turn < 3; ++turn) {
+        switch ((frame + turn) % 3) {
+        case 0:
+            lighting = timeLightingPass(g_render.effect, floatBuffer);
+            break;
+        case 1:
+            fillLimit = timeLightingPass(fill, floatBuffer);
+            break;
+        default:
+            naiveFill = timeLightingPass(fill, floatBuffer, kNaive);
+            break;
+        }
     }
     samples.lighting.add(lighting);
     samples.fill.add(fillLimit);
+    samples.naiveFill.add(naiveFill);
     samples.ratio.add({lighting.wall / fillLimit.wall, lighting.cpu / fillLimit.cpu});
+    samples.naiveRatio.add({lighting.wall / naiveFill.wall, lighting.cpu / naiveFill.cpu});
 }
 
 void sampleCoverage(ID3DXEffect* fill, CoverageSamples& samples) {
     IDirect3DTexture9* floatBuffer = g_main.game.floatBuffer;
-    const unsigned long long rasterised = countLightingFragments(fill, floatBuffer, D3DCMP_ALWAYS);
+    const unsigned long long rasterised = countLightingFragments(fill, floatBuffer, {D3DCMP_ALWAYS, true});
+    const unsigned long long naiveRasterised = countLightingFragments(fill, floatBuffer, kNaive);
     const unsigned long long passing = countLightingFragments(fill, floatBuffer);
     const unsigned long long lightingPassing = countLightingFragments(g_render.effect, floatBuffer);
     if (passing != lightingPassing) {
         samples.queriesAgree = false;
     }
     samples.rasterised.add(static_cast<double>(rasterised));
+    samples.naiveRasterised.add(static_cast<double>(naiveRasterised));
     samples.depthPassing.add(static_cast<double>(passing));
 
     std::vector<float> depth;

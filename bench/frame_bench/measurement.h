@@ -27,18 +27,21 @@ struct PhaseSamples {
     TimeSamples gpu;
     TimeSamples present;
     TimeSamples lighting;
-    TimeSamples fill;
-    TimeSamples ratio;  // lighting / fill, each frame's own pair
+    TimeSamples fill;        // the sprites the lighting pass draws, in a constant colour
+    TimeSamples naiveFill;   // every light's whole sprite, constant colour, no culling, no depth test
+    TimeSamples ratio;       // lighting / fill, each frame's own pair
+    TimeSamples naiveRatio;  // lighting / naive fill, each frame's own pair
 };
 
 // Fragment counts per frame of the fixed light and the 2048 volumes.
 struct CoverageSamples {
-    Samples rasterised;    // sprite fragments with the depth test off (GPU query)
-    Samples depthPassing;  // fragments passing the lighting pass's depth test (GPU query)
-    Samples silhouette;    // pixels inside the lights' projected spheres (CPU)
-    Samples lit;           // pixels whose surface lies inside a light's sphere (CPU)
-    Samples inFront;       // surface in front of the sphere (CPU)
-    Samples behind;        // behind the sphere, short of the plane of its far side (CPU)
+    Samples rasterised;       // fragments of the sprites drawn, with the depth test off (GPU query)
+    Samples naiveRasterised;  // the same without culling: every light's whole sprite (GPU query)
+    Samples depthPassing;     // fragments passing the lighting pass's depth test (GPU query)
+    Samples silhouette;       // pixels inside the lights' projected spheres (CPU)
+    Samples lit;              // pixels whose surface lies inside a light's sphere (CPU)
+    Samples inFront;          // surface in front of the sphere (CPU)
+    Samples behind;           // behind the sphere, short of the plane of its far side (CPU)
     Samples lightsOnScreen;
     Samples lightsLighting;
     Samples silhouetteOfLighting;  // silhouette pixels of the lights that light something
@@ -55,8 +58,10 @@ struct BenchResults {
 };
 
 // Runs every measurement; `fill` is the fill-limit effect, whose lighting
-// pass has a constant colour. False when the window was closed during the
-// run.
+// pass has a constant colour: with culling it gives the fill limit of the
+// sprites the lighting pass draws, without culling and depth test the naive
+// fill limit of every light's whole sprite. False when the window was closed
+// during the run.
 bool runMeasurements(const BenchOptions& options, ID3DXEffect* fill, BenchResults& results);
 
 // The load average of the machine, as "1-minute 5-minute 15-minute".

@@ -46,13 +46,13 @@ std::string benchUsage(const std::string& program, const std::string& defaultEff
     return "Usage: " + program +
            " [options]\n"
            "Draws Vandreth's frame in a hidden window without vsync and reports the frame\n"
-           "rate, the time of each phase, and the lighting pass against its fill limit.\n"
+           "rate, the time of each phase, and the lighting pass against its fill limits.\n"
            "\n"
            "  --warmup N        frames drawn before any measurement, 0 to 1000000 (default 300)\n"
            "  --frames N        whole frames timed back to back for the frame rate, 1 to\n"
            "                    1000000 (default 400)\n"
            "  --phase-frames N  frames timed phase by phase, each followed by the lighting\n"
-           "                    pass and its fill limit on their own, 1 to 1000000 (default 300)\n"
+           "                    pass and its fill limits on their own, 1 to 1000000 (default 300)\n"
            "  --effect-dir DIR  a directory holding shader.bin, or an effect file (default\n"
            "                    " +
            defaultEffectDirectory +

@@ -10,9 +10,12 @@
 
 namespace {
 
-// Targets for this machine.
-constexpr double kTargetFramesPerSecond = 100.0;
-constexpr double kTargetFillRatio = 1.25;
+// Targets for this machine. The whole frame's (half the time of the frame
+// before light culling) is measured by timing the capture tool of both
+// builds one after the other; see docs/PERFORMANCE.md.
+constexpr double kTargetSubmissionMilliseconds = 1.0;
+constexpr double kTargetNaiveFillRatio = 0.35;
+constexpr double kTargetRasterisedPerLitSilhouette = 2.0;
 
 const char* glText(GLenum name) {
     const GLubyte* text = glGetString(name);
@@ -58,13 +61,15 @@ void printPhases(const PhaseSamples& phases) {
     std::printf("  %-36s %10.3f ms (%.1f frames/s); process CPU %.3f ms\n\n", "sum of the medians", wallSum,
                 1000.0 / wallSum, cpuSum);
 
-    printHeading("Lighting pass and its fill limit (fixed light + 2048 volumes, same states), after the same frames:");
+    printHeading("Lighting pass and its fill limits (fixed light + 2048 volumes), after the same frames:");
     printRow("lighting pass (effect pass 3)", phases.lighting);
-    printRow("fill limit (constant colour)", phases.fill);
+    printRow("fill limit of the sprites drawn", phases.fill);
+    printRow("naive fill limit (all, no depth test)", phases.naiveFill);
+    printRow("ratio lighting / naive, per frame", phases.naiveRatio, "x");
     printRow("ratio lighting / fill, per frame", phases.ratio, "x");
-    std::printf("  %-36s %10.3f x %32.3f x\n\n", "ratio of the medians",
-                phases.lighting.wall.median() / phases.fill.wall.median(),
-                phases.lighting.cpu.median() / phases.fill.cpu.median());
+    std::printf(
+        "  (fill limits: the same sprites in a constant colour under the same states; the naive one with\n"
+        "   nothing culled and no depth test, every light's sprite covering its whole projected sphere)\n\n");
 }
 
 void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) {
@@ -75,6 +80,8 @@ void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) 
     const double passing = coverage.depthPassing.mean();
     std::printf("Coverage, mean of %zu sampled frames (fragments or pixels per frame):\n", coverage.rasterised.count());
     std::printf("  %-36s %10.0f\n", "rasterised (depth test off)", rasterised);
+    std::printf("  %-36s %10.0f  (rasterised / this = %.3f)\n", "rasterised without culling",
+                coverage.naiveRasterised.mean(), rasterised / coverage.naiveRasterised.mean());
     std::printf("  %-36s %10.0f  (%.1f %% of rasterised)\n", "passing the depth test", passing,
                 100.0 * passing / rasterised);
     if (!coverage.silhouette.empty()) {
@@ -88,9 +95,12 @@ void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) 
         std::printf("  %-36s %10.0f  (behind the sphere, short of its far plane)\n", "passing but unlit: behind",
                     coverage.behind.mean());
         std::printf("  %-36s %10.0f  of %d\n", "lights on screen", coverage.lightsOnScreen.mean(), kLightCount + 1);
-        std::printf("  %-36s %10.0f  (their spheres cover %.0f pixels, %.1f %% of all)\n", "lights lighting any pixel",
-                    coverage.lightsLighting.mean(), coverage.silhouetteOfLighting.mean(),
-                    100.0 * coverage.silhouetteOfLighting.mean() / silhouette);
+        std::printf(
+            "  %-36s %10.0f  (their spheres cover %.0f pixels, %.1f %% of all;\n"
+            "  %-36s %10s   rasterised / those pixels = %.3f)\n",
+            "lights lighting any pixel", coverage.lightsLighting.mean(), coverage.silhouetteOfLighting.mean(),
+            100.0 * coverage.silhouetteOfLighting.mean() / silhouette, "", "",
+            rasterised / coverage.silhouetteOfLighting.mean());
     }
     std::printf("  %-36s %10.2f ns of CPU per rasterised fragment\n", "fill limit",
                 phases.fill.cpu.median() * 1e6 / rasterised);
@@ -119,12 +129,20 @@ void printResults(const BenchResults& results) {
     printPhases(results.phases);
     printCoverage(results.coverage, results.phases);
 
-    const double framesPerSecond = 1000.0 / results.frames.wall.median();
-    const double ratio = results.phases.ratio.wall.median();
+    const PhaseSamples& phases = results.phases;
+    const double submission = phases.submission.wall.median();
+    const double naiveRatio = phases.naiveRatio.wall.median();
     std::printf("Targets:\n");
-    std::printf("  full frame >= %.0f frames/s: %s (%.1f)\n", kTargetFramesPerSecond,
-                framesPerSecond >= kTargetFramesPerSecond ? "met" : "MISSED", framesPerSecond);
-    std::printf("  lighting pass <= %.2f x fill limit: %s (%.3f wall, %.3f process CPU)\n", kTargetFillRatio,
-                ratio <= kTargetFillRatio ? "met" : "MISSED", ratio, results.phases.ratio.cpu.median());
+    std::printf("  submission (drawFrame) <= %.1f ms: %s (%.3f ms)\n", kTargetSubmissionMilliseconds,
+                submission <= kTargetSubmissionMilliseconds ? "met" : "MISSED", submission);
+    std::printf("  lighting pass <= %.2f x naive fill limit: %s (%.3f wall, %.3f process CPU)\n", kTargetNaiveFillRatio,
+                naiveRatio <= kTargetNaiveFillRatio ? "met" : "MISSED", naiveRatio, phases.naiveRatio.cpu.median());
+    const CoverageSamples& coverage = results.coverage;
+    if (!coverage.silhouetteOfLighting.empty()) {
+        const double perLit = coverage.rasterised.mean() / coverage.silhouetteOfLighting.mean();
+        std::printf("  rasterised <= %.1f x the pixels of the lights that light any: %s (%.3f)\n",
+                    kTargetRasterisedPerLitSilhouette, perLit <= kTargetRasterisedPerLitSilhouette ? "met" : "MISSED",
+                    perLit);
+    }
     std::printf("load average at end: %s\n", results.loadAtEnd.c_str());
 }

@@ -13,7 +13,8 @@
 //   @technique TStandard           a technique; at least one
 //   @pass 0                        its passes, numbered 0, 1, 2, ... in order
 //   @vertex                        GLSL of the pass's vertex stage (required)
-//   @geometry                      GLSL of its geometry stage (optional)
+//   @geometry                      GLSL of its geometry stage (optional;
+//                                  desktop GL only, see below)
 //   @fragment                      GLSL of its fragment stage (required)
 //   @state ZFUNC GREATEREQUAL      a render state the pass sets when it begins
 //   @end                           last line: a file without it is truncated
@@ -37,7 +38,9 @@
 // #endif, #extension, #pragma and #error, but no #define, #undef, #line or
 // #version, and no line ending in a backslash. Array sizes are integer
 // literals, const int values or expressions of them. Each stage, and all of
-// them together, may hold only so much GLSL (effect_glsl.h).
+// them together, may hold only so much GLSL (effect_glsl.h). Stages written
+// within GLSL ES 3.00 (no geometry stage, no noperspective, gl_PointSize
+// written for points) compile in both languages.
 //
 // What a stage can rely on:
 //   layout(location = 0) in vec4   the vertex's POSITION, w included;
@@ -46,11 +49,43 @@
 //   mat4 parameters                Direct3D's row-vector matrices: p * m in
 //                                  GLSL is Direct3D's p × M;
 //   vec2 vd_TargetSize             render target 0's size in pixels;
-//   bool vd_PointSprite            D3DRS_POINTSPRITEENABLE at the draw;
+//   bool vd_PointSprite            the draw is of points with
+//                                  D3DRS_POINTSPRITEENABLE on;
+//   bool vd_Culling                whether the stage may skip work it proves
+//                                  cannot show; false when the platform was
+//                                  told to draw everything, or a min/max
+//                                  pyramid the pass reads is missing;
 //   vec4 vd_toGlClip(vec4)         a Direct3D clip position (depth 0..w) in
-//                                  GL's convention (depth -w..w).
-// A pass with a geometry stage draws only the primitives its input layout
-// takes (points, lines or triangles); points and lines are never culled.
+//                                  GL's convention (depth -w..w);
+//   sampler2D vd_MinMax_NAME       for each sampler2D parameter NAME, the
+//                                  min/max pyramid of its texture's first
+//                                  channel (gl_min_max_pyramid.h): RG32F,
+//                                  level L texel (i, j) holds the min and
+//                                  max over the texture's texels
+//                                  [i, i + 1) x [j, j + 1) times 2^(L+1);
+//                                  built once after the texture was last a
+//                                  render target.
+// And the vertex stage, for sprites (a pass without a geometry stage draws
+// every point with D3DRS_POINTSPRITEENABLE on as copies of its vertex, one
+// per corner, and triangles over them; the stage places each corner):
+//   int vd_spriteCorner()          while vd_PointSprite, which corner this
+//                                  vertex is (0 when not);
+//   vec2 vd_squareCorner(int)      the corner's place on the square round
+//                                  the unit circle. A pass draws squares, 4
+//                                  corners and 2 triangles, unless its stage
+//                                  reads vd_octagonCorner;
+//   vec2 vd_octagonCorner(int)     the corner's place on the octagon whose
+//                                  edges touch the unit circle. A pass that
+//                                  reads it draws octagons: 8 corners and the
+//                                  6 triangles of a strip over corners 0 to
+//                                  7; vd_squareCorner then puts two corners
+//                                  on each of the square's (four triangles
+//                                  have no area).
+// Points drawn without sprites stay points: the vertex stage writes
+// gl_PointSize = 1.0 (GL ES has no other size) and the point is one pixel.
+// A pass with a geometry stage gets its points as points, sprites or not,
+// and draws only the primitives its input layout takes (points, lines or
+// triangles); points and lines are never culled, nor are sprites.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,7 @@
 // Shared state and helpers of the recording platform's implementation files.
 #pragma once
 
+#include "platform/common/ref_counted.h"
 #include "platform/recording/recording.h"
 
 #include <cstdint>
@@ -13,9 +14,10 @@
 
 namespace rec::detail {
 
-// Base of every reference-counted object. Objects are never freed: the
-// registry owns them until the process ends, so a stray Release is caught
-// and reported instead of touching freed memory.
+// What the registry knows of every reference-counted object: its name and
+// count. Objects are never freed: the registry owns them until the process
+// ends, so a stray Release is caught and reported instead of touching freed
+// memory.
 class Counted {
 public:
     Counted(std::string kind, unsigned number) : kind_(std::move(kind)), number_(number) {}
@@ -23,16 +25,7 @@ public:
 
     const std::string& kind() const { return kind_; }
     std::string name() const { return kind_ + "#" + std::to_string(number_); }
-    long references() const { return references_; }
-
-    // AddRef and Release as the caller makes them: logged and checked.
-    ULONG addRef();
-    ULONG release();
-
-    // A reference the platform itself takes or drops (a device binding a
-    // render target); not logged.
-    void holdInternally();
-    void dropInternally();
+    virtual long references() const = 0;
 
     // Logs a call on this object and records an error when nobody holds it.
     std::size_t logCall(std::string_view operation, std::string args);
@@ -43,20 +36,41 @@ protected:
     // Runs when the count reaches zero.
     virtual void onFinalRelease() {}
 
+    // An AddRef or Release as the caller made it, logged with the count it left.
+    void logReferenceCall(const char* operation, ULONG count);
+    // One on an object nobody holds: logged and recorded as an error.
+    void logCallWithoutReference(const char* operation);
+
 private:
     std::string kind_;
     unsigned number_;
-    long references_ = 1;
 };
 
-// An interface implemented on top of Counted.
+// An interface implemented on top of Counted, its count kept by the
+// platforms' shared template.
 template <class Interface>
-class Object : public Interface, public Counted {
+class Object : public platformcommon::RefCounted<Object<Interface>, Interface>, public Counted {
+    using Count = platformcommon::RefCounted<Object<Interface>, Interface>;
+    friend Count;
+
 public:
     Object(std::string kind, unsigned number) : Counted(std::move(kind), number) {}
-    ULONG AddRef() override { return addRef(); }
-    ULONG Release() override { return release(); }
+
+    long references() const override { return static_cast<long>(Count::references()); }
     IUnknown* unknown() override { return this; }
+
+    // A reference the platform itself takes or drops (a device binding a
+    // render target); not logged.
+    using Count::dropInternally;
+    using Count::holdInternally;
+
+protected:
+    void onFinalRelease() override {}
+
+private:
+    void onAddRef(ULONG count) { logReferenceCall("AddRef", count); }
+    void onRelease(ULONG count) { logReferenceCall("Release", count); }
+    void onCallWithoutReference(const char* operation) { logCallWithoutReference(operation); }
 };
 
 struct ScriptedFailure {

@@ -50,40 +50,21 @@ void setResult(std::size_t index, std::string result) { state().log[index].resul
 
 void error(std::string message) { state().errors.push_back(std::move(message)); }
 
-ULONG Counted::addRef() {
-    const std::size_t index = logCall("AddRef", "");
-    if (references_ == 0) {
+void Counted::logReferenceCall(const char* operation, ULONG count) {
+    setResult(detail::logCall(name(), operation, ""), decimal(count));
+}
+
+void Counted::logCallWithoutReference(const char* operation) {
+    setResult(detail::logCall(name(), operation, ""), "0");
+    if (std::string_view(operation) == "AddRef") {
         error(name() + ".AddRef() after its last Release");
-        setResult(index, "0");
-        return 0;
-    }
-    ++references_;
-    setResult(index, decimal(references_));
-    return static_cast<ULONG>(references_);
-}
-
-ULONG Counted::release() {
-    const std::size_t index = detail::logCall(name(), "Release", "");
-    if (references_ == 0) {
+    } else {
         error(name() + ".Release() with no reference left (released once too often)");
-        setResult(index, "0");
-        return 0;
     }
-    --references_;
-    setResult(index, decimal(references_));
-    if (references_ == 0) onFinalRelease();
-    return static_cast<ULONG>(references_);
-}
-
-void Counted::holdInternally() { ++references_; }
-
-void Counted::dropInternally() {
-    if (references_ == 0) return;
-    if (--references_ == 0) onFinalRelease();
 }
 
 std::size_t Counted::logCall(std::string_view operation, std::string args) {
-    if (references_ == 0 && operation != "Release" && operation != "AddRef") {
+    if (references() == 0 && operation != "Release" && operation != "AddRef") {
         error(name() + "." + std::string(operation) + "(" + args + ") on an object nobody holds");
     }
     return detail::logCall(name(), operation, std::move(args));

@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/common/ref_counted.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
 #include "platform/sdl_gl/cp932_text.h"
+#include "platform/sdl_gl/gl_built_ins.h"
 #include "platform/sdl_gl/gl_check.h"
+#include "platform/sdl_gl/gl_desktop.h"
 #include "platform/sdl_gl/gl_device.h"
 #include "platform/sdl_gl/large_stack_thread.h"
 
@@ -40,24 +43,17 @@ constexpr std::size_t kCompilerStackBytes = std::size_t{64} << 20;
 // for ever new names cannot grow the effect without bound.
 constexpr std::size_t kMaxNotedNames = 64;
 
-class GlTextBuffer final : public ID3DXBuffer {
+class GlTextBuffer final : public platformcommon::RefCounted<GlTextBuffer, ID3DXBuffer> {
+    friend class platformcommon::RefCounted<GlTextBuffer, ID3DXBuffer>;
+
 public:
     explicit GlTextBuffer(const std::string& text) : bytes_(text.begin(), text.end()) { bytes_.push_back('\0'); }
 
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
     void* GetBufferPointer() override { return bytes_.data(); }
     DWORD GetBufferSize() override { return static_cast<DWORD>(bytes_.size()); }
 
 private:
     ~GlTextBuffer() = default;
-    ULONG references_ = 1;
     std::vector<char> bytes_;
 };
 
@@ -67,10 +63,12 @@ struct ParameterSlot {
     float values[16] = {};
     GlTexture* texture = nullptr;  // one public reference while set
     GLint unit = -1;               // texture unit of a sampler
+    GLint pyramidUnit = -1;        // texture unit of its min/max pyramid
 };
 
 struct PassData : GlPassProgram {
-    std::vector<GLint> locations;  // per parameter slot; -1 when the pass does not use it
+    std::vector<GLint> locations;         // per parameter slot; -1 when the pass does not use it
+    std::vector<GLint> pyramidLocations;  // per parameter slot: its vd_MinMax_ sampler, or -1
     std::vector<effectfile::StateSetting> states;
 };
 
@@ -120,12 +118,6 @@ std::size_t digitsAt(const std::string& s, std::size_t at) {
     }
     return end - at;
 }
-
-// What the device gives every stage; "vd_" names are reserved for it.
-constexpr const char* kBuiltIns =
-    "uniform vec2 vd_TargetSize;\n"
-    "uniform bool vd_PointSprite;\n"
-    "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
 
 // What a compiler log's source number stands for: the effect file, or the
 // lines the loader writes (effect_stage_source.h).
@@ -184,28 +176,41 @@ GLenum glStage(effectfile::StageKind kind) {
     case effectfile::StageKind::Vertex:
         return GL_VERTEX_SHADER;
     case effectfile::StageKind::Geometry:
-        return GL_GEOMETRY_SHADER;
+        return desktop::kGeometryShader;
     case effectfile::StageKind::Fragment:
         return GL_FRAGMENT_SHADER;
     }
     return GL_VERTEX_SHADER;
 }
 
-class GlEffect final : public ID3DXEffect {
+// A pass whose vertex stage reads the octagon draws sprites of 8 corners,
+// every other 4; uniforms keep their values in the program, so both are set
+// once, here.
+void setSpriteShape(PassData& pass) {
+    const GLint octagon = glGetUniformLocation(pass.program, "vd_Octagon");
+    pass.spriteCorners = octagon >= 0 ? SpriteExpansion::kOctagonCorners : SpriteExpansion::kSquareCorners;
+    // The device may be drawing with another effect's program meanwhile.
+    GLint current = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+    glUseProgram(pass.program);
+    if (octagon >= 0) {
+        glUniform2fv(octagon, 8, kOctagonCorners);
+    }
+    const GLint corners = glGetUniformLocation(pass.program, "vd_SpriteCorners");
+    if (corners >= 0) {
+        glUniform1i(corners, static_cast<GLint>(pass.spriteCorners));
+    }
+    glUseProgram(static_cast<GLuint>(current));
+}
+
+class GlEffect final : public platformcommon::RefCounted<GlEffect, ID3DXEffect> {
+    friend class platformcommon::RefCounted<GlEffect, ID3DXEffect>;
+
 public:
     GlEffect(GlDevice& device, std::string file) : device_(device), file_(std::move(file)) { device_.AddRef(); }
 
     // Builds every pass's program; on failure returns false with a message.
     bool build(const effectfile::Effect& effect, const std::string& macros, std::string& message);
-
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        ULONG left = --references_;
-        if (left == 0) {
-            delete this;
-        }
-        return left;
-    }
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override {
         // Parameters have no members, so a parent never has any.
@@ -312,7 +317,17 @@ public:
             device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state.state), state.value);
         }
         device_.usePassProgram(&data);
-        upload(data);
+        // Building a pyramid uses texture units of its own: first every
+        // pyramid, then every binding.
+        std::vector<GLuint> pyramids = currentPyramids(data);
+        upload(data, pyramids);
+        // An effect may skip work by what a pyramid shows only when every
+        // pyramid it reads is there.
+        bool pyramidsComplete = true;
+        for (std::size_t i = 0; i < pyramids.size(); ++i) {
+            pyramidsComplete = pyramidsComplete && (data.pyramidLocations[i] < 0 || pyramids[i] != 0);
+        }
+        device_.setPyramidsComplete(pyramidsComplete);
         activePass_ = static_cast<int>(pass);
         checkGlErrors("BeginPass");
         return D3D_OK;
@@ -376,13 +391,47 @@ private:
         return nullptr;
     }
 
-    void upload(const PassData& pass) {
+    // A texture that is also a render target right now is not sampled:
+    // reading it would be a feedback loop.
+    bool sampleable(const ParameterSlot& slot) const {
+        if (slot.texture == nullptr) {
+            return false;
+        }
+        for (DWORD target = 1; target < GlDevice::kMaxRenderTargets; ++target) {
+            if (device_.renderTarget(target) == slot.texture) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The pyramid of each texture parameter the pass reads one of; 0 elsewhere.
+    std::vector<GLuint> currentPyramids(const PassData& pass) {
+        std::vector<GLuint> pyramids(parameters_.size(), 0);
         for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            if (pass.pyramidLocations[i] >= 0 && sampleable(parameters_[i])) {
+                pyramids[i] = device_.minMaxPyramid(*parameters_[i].texture);
+            }
+        }
+        return pyramids;
+    }
+
+    static void bindSampler(GLint location, GLint unit, GLuint texture) {
+        glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glUniform1i(location, unit);
+    }
+
+    void upload(const PassData& pass, const std::vector<GLuint>& pyramids) {
+        for (std::size_t i = 0; i < parameters_.size(); ++i) {
+            const ParameterSlot& slot = parameters_[i];
+            if (pass.pyramidLocations[i] >= 0) {
+                bindSampler(pass.pyramidLocations[i], slot.pyramidUnit, pyramids[i]);
+            }
             GLint location = pass.locations[i];
             if (location < 0) {
                 continue;
             }
-            const ParameterSlot& slot = parameters_[i];
             switch (slot.type) {
             case effectfile::ParameterType::Matrix4:
                 // Row-vector matrices go in transposed, so that "p * m" in
@@ -392,23 +441,12 @@ private:
             case effectfile::ParameterType::Vector4:
                 glUniform4fv(location, 1, slot.values);
                 break;
-            case effectfile::ParameterType::Texture2D: {
-                // A texture that is also a render target right now is not
-                // sampled: reading it would be a feedback loop.
-                GLuint id = slot.texture != nullptr ? slot.texture->id() : 0;
-                for (DWORD target = 1; target < GlDevice::kMaxRenderTargets; ++target) {
-                    if (slot.texture != nullptr && device_.renderTarget(target) == slot.texture) {
-                        id = 0;
-                    }
-                }
-                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(slot.unit));
-                glBindTexture(GL_TEXTURE_2D, id);
-                glUniform1i(location, slot.unit);
-                glActiveTexture(GL_TEXTURE0);
+            case effectfile::ParameterType::Texture2D:
+                bindSampler(location, slot.unit, sampleable(slot) ? slot.texture->id() : 0);
                 break;
             }
-            }
         }
+        glActiveTexture(GL_TEXTURE0);
     }
 
     // A name the caller asked for and the effect lacks goes unnoticed by the
@@ -432,7 +470,6 @@ private:
 
     GlDevice& device_;
     const std::string file_;  // the name the effect was loaded by, for messages
-    ULONG references_ = 1;
     std::set<std::string> noted_;  // missing names already reported
     std::vector<ParameterSlot> parameters_;
     std::vector<TechniqueData> techniques_;
@@ -480,11 +517,13 @@ bool GlEffect::createParameters(const effectfile::Effect& effect, std::string& m
             }
         }
         if (parameter.type == effectfile::ParameterType::Texture2D) {
-            if (nextUnit >= maxUnits) {
+            // The texture and its min/max pyramid.
+            if (nextUnit + 1 >= maxUnits) {
                 message = file_ + ":" + std::to_string(parameter.line) + ": too many texture parameters";
                 return false;
             }
             slot.unit = nextUnit++;
+            slot.pyramidUnit = nextUnit++;
         }
         parameters_.push_back(slot);
     }
@@ -520,7 +559,7 @@ bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pas
         }
         const std::string where =
             passName + ", " + effectfile::stageName(kind) + " stage (line " + std::to_string(stage.firstLine - 1) + ")";
-        const std::string source = effectfile::stageSource(device_.shadingLanguage(), macros, kBuiltIns, effect, stage);
+        const std::string source = effectfile::stageSource(device_.shadingLanguage(), macros, builtIns(effect, kind), effect, stage);
         shaders[k] = compileStage(kind, source, where, message);
         ok = shaders[k] != 0;
         if (ok) {
@@ -574,20 +613,23 @@ bool GlEffect::link(PassData& data, const std::string& passName, int line, std::
 // What the device needs of a linked pass at draw time.
 void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
     if (pass.stage(effectfile::StageKind::Geometry).present) {
-        GLint input = 0;
-        glGetProgramiv(data.program, GL_GEOMETRY_INPUT_TYPE, &input);
         data.hasGeometryStage = true;
-        data.geometryInput = static_cast<GLenum>(input);
+        data.geometryInput = desktop::geometryInputType(data.program);
     }
-    if (epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_program_interface_query")) {
-        GLint outputs = 0;
-        glGetProgramInterfaceiv(data.program, GL_PROGRAM_OUTPUT, GL_ACTIVE_RESOURCES, &outputs);
+    GLint outputs = 0;
+    if (desktop::fragmentOutputCount(data.program, outputs)) {
         data.smoothLines = outputs <= 1;
     }
     data.targetSizeLocation = glGetUniformLocation(data.program, "vd_TargetSize");
     data.pointSpriteLocation = glGetUniformLocation(data.program, "vd_PointSprite");
+    data.cullingLocation = glGetUniformLocation(data.program, "vd_Culling");
+    setSpriteShape(data);
     for (const ParameterSlot& slot : parameters_) {
         data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));
+        data.pyramidLocations.push_back(
+            slot.type == effectfile::ParameterType::Texture2D
+                ? glGetUniformLocation(data.program, minMaxPyramidName(slot.name).c_str())
+                : -1);
     }
 }
 

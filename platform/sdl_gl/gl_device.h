@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "platform/api/d3d9_api.h"
+#include "platform/common/ref_counted.h"
 #include "platform/effect/effect_stage_source.h"
+#include "platform/sdl_gl/gl_min_max_pyramid.h"
+#include "platform/sdl_gl/gl_sprites.h"
 #include "platform/sdl_gl/render_state_gl.h"
 
 namespace glplatform {
@@ -18,26 +21,21 @@ namespace glplatform {
 class GlDevice;
 class GlTexture;
 
-class GlDirect3D final : public IDirect3D9 {
+class GlDirect3D final : public platformcommon::RefCounted<GlDirect3D, IDirect3D9> {
 public:
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override;
 
     // CreateDevice on an SDL window directly, for callers without a handle.
     HRESULT createDeviceOnWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device);
-
-private:
-    ULONG references_ = 1;
 };
 
 // A declaration is a CPU-side description: no GL object behind it.
-class GlVertexDeclaration final : public IDirect3DVertexDeclaration9 {
+class GlVertexDeclaration final : public platformcommon::RefCounted<GlVertexDeclaration, IDirect3DVertexDeclaration9> {
 public:
     struct Attribute {
         GLuint location;  // POSITION0 → 0, COLOR0 → 1
-        GLint size;       // components, or GL_BGRA for a D3DCOLOR
+        GLint size;       // components, or the size that swizzles a D3DCOLOR
         GLenum type;
         GLboolean normalized;
         GLuint offset;
@@ -46,21 +44,17 @@ public:
     // Returns null when the elements are not ones this device can draw.
     static GlVertexDeclaration* create(const D3DVERTEXELEMENT9* elements);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
-
     const std::vector<Attribute>& attributes() const { return attributes_; }
     // The smallest vertex stride that covers every element.
     UINT minimumStride() const { return minimumStride_; }
 
 private:
-    ULONG references_ = 1;
     std::vector<Attribute> attributes_;
     UINT minimumStride_ = 0;
 };
 
 // Level 0 of a texture. It shares its texture's reference count, as a
-// sub-resource does.
+// sub-resource does, so it forwards rather than counts.
 class GlSurface final : public IDirect3DSurface9 {
 public:
     explicit GlSurface(GlTexture& texture) : texture_(texture) {}
@@ -72,12 +66,12 @@ private:
     GlTexture& texture_;
 };
 
-class GlTexture final : public IDirect3DTexture9 {
+class GlTexture final : public platformcommon::RefCounted<GlTexture, IDirect3DTexture9> {
+    friend class platformcommon::RefCounted<GlTexture, IDirect3DTexture9>;
+
 public:
     GlTexture(GlDevice& device, GLuint id, UINT width, UINT height, D3DFORMAT format);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
 
     GLuint id() const { return id_; }
@@ -89,45 +83,58 @@ public:
 
     // A device binding (render target) keeps the GL texture alive without a
     // public reference, so a device and a bound texture never hold each other.
-    void addBinding() { ++bindings_; }
+    void addBinding();
     void removeBinding();
+    bool bound() const { return bindings_ != 0; }
+
+    // Changes whenever the texture becomes a render target, so that what is
+    // derived from its contents knows when to be made again.
+    unsigned contentVersion() const { return contentVersion_; }
+    MinMaxPyramid& pyramid() { return pyramid_; }
 
 private:
     ~GlTexture() = default;
-    void destroyIfUnused();
+    void onFinalRelease();
+    // Deletes the GL objects and this object; the device's context is current.
+    void destroy();
 
     GlDevice* device_;  // held (AddRef) while public references exist
     GLuint id_;
     UINT width_;
     UINT height_;
     D3DFORMAT format_;
-    ULONG references_ = 1;
     unsigned bindings_ = 0;
+    unsigned contentVersion_ = 0;
+    MinMaxPyramid pyramid_;
     GlSurface surface_;
 };
 
 // What an effect pass gives the device when it begins: the program to draw
-// with and the locations of the uniforms the device itself feeds.
+// with and the locations of the uniforms the device itself feeds at a draw.
 struct GlPassProgram {
     GLuint program = 0;
     bool hasGeometryStage = false;
     GLenum geometryInput = 0;  // GL_POINTS, GL_LINES or GL_TRIANGLES
     GLint targetSizeLocation = -1;
     GLint pointSpriteLocation = -1;
+    GLint cullingLocation = -1;
+    // Corners per sprite (gl_sprites.h): 8 when the vertex stage places
+    // octagon corners, else 4.
+    unsigned spriteCorners = SpriteExpansion::kSquareCorners;
     // Mesa's llvmpipe (22.x) crashes smoothing lines for a fragment stage
     // with more than one output; such passes draw their lines unsmoothed.
     bool smoothLines = true;
 };
 
-class GlDevice final : public IDirect3DDevice9 {
+class GlDevice final : public platformcommon::RefCounted<GlDevice, IDirect3DDevice9> {
+    friend class platformcommon::RefCounted<GlDevice, IDirect3DDevice9>;
+
 public:
     static constexpr DWORD kMaxRenderTargets = 4;
 
     static HRESULT create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters,
                           IDirect3DDevice9** device);
 
-    ULONG AddRef() override;
-    ULONG Release() override;
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                     IDirect3DVertexDeclaration9** declaration) override;
     HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -154,6 +161,14 @@ public:
     // Called by an effect being destroyed, so that the device drops its pass.
     void forgetPassProgram(const GlPassProgram* pass);
 
+    // The min/max pyramid of a texture's first channel (gl_min_max_pyramid.h),
+    // built again when the texture's contents may have changed since; 0 while
+    // the texture is a render target or when no pyramid can be made.
+    GLuint minMaxPyramid(GlTexture& texture);
+    // Whether the pass that began last has every pyramid it reads; without
+    // them it sees vd_Culling false and draws everything.
+    void setPyramidsComplete(bool complete) { pyramidsComplete_ = complete; }
+
     DWORD renderState(D3DRENDERSTATETYPE state) const { return states_.get(state); }
     GLuint framebuffer() const { return framebuffer_; }
     GLuint backBufferTexture() const { return colorTexture_; }
@@ -166,17 +181,29 @@ private:
     GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height, bool depthBuffer);
     ~GlDevice();
 
-    bool createObjects(bool depthBuffer);
+    // Creation, after the context: the back buffer, the vertex streaming and
+    // the state GL's defaults get wrong for Direct3D.
+    bool createBackBuffer(bool depthBuffer);
+    bool createVertexStreaming();
+    void setFixedState();
+
     void updateDrawBuffers();
     // Copies vertex data into the streaming buffer; returns its byte offset.
     GLintptr stream(const void* data, GLsizeiptr size);
+    // Points the declaration's attributes at vertices streamed at `base`.
+    void bindVertexAttributes(GLintptr base, UINT stride);
+    // The uniforms the device feeds the pass at each draw.
+    void setDrawUniforms(bool spriteDraw);
+    void drawSprites(const unsigned char* points, UINT count, UINT stride);
+    // After a pyramid was built: the device's framebuffer, viewport, vertex
+    // array and program, and every render state sent again.
+    void restoreDrawingState();
 
     GlDirect3D& d3d_;
     SDL_Window* window_;
     SDL_GLContext context_;
     UINT width_;
     UINT height_;
-    ULONG references_ = 1;
 
     GLuint framebuffer_ = 0;
     GLuint colorTexture_ = 0;
@@ -186,11 +213,15 @@ private:
     GLsizeiptr vertexBufferSize_ = 0;
     GLintptr vertexBufferHead_ = 0;
     unsigned enabledAttributes_ = 0;
+    SpriteExpansion sprites_;
+    std::vector<unsigned char> spriteVertices_;  // one batch, kept to save allocations
+    MinMaxReduction reduction_;
 
     RenderStates states_;
     GlTexture* targets_[kMaxRenderTargets] = {};
     GlVertexDeclaration* declaration_ = nullptr;
     const GlPassProgram* pass_ = nullptr;
+    bool pyramidsComplete_ = true;
     bool inScene_ = false;
 };
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "platform/sdl_gl/gl_check.h"
+#include "platform/sdl_gl/gl_desktop.h"
 #include "platform/sdl_gl/gl_device.h"
 
 namespace glplatform {
@@ -56,12 +57,7 @@ bool readFloatTexture(IDirect3DTexture9* texture, std::vector<float>& values, UI
     width = gl.width();
     height = gl.height();
     values.assign(static_cast<std::size_t>(width) * height, 0.0f);
-    GLint previous = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-    glBindTexture(GL_TEXTURE_2D, gl.id());
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RED, GL_FLOAT, values.data());
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    desktop::readFloatTextureLevel0(gl.id(), values.data());
     flipRows(values, width, height);
     checkGlErrors("readFloatTexture");
     return true;

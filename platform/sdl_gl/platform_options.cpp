@@ -6,6 +6,7 @@ namespace {
 
 std::optional<int> g_swapIntervalOverride;
 bool g_messageBoxesToStandardError = false;
+bool g_effectCulling = true;
 
 }  // namespace
 
@@ -18,5 +19,9 @@ std::optional<int> swapIntervalOverride() { return g_swapIntervalOverride; }
 void setMessageBoxesToStandardError(bool enabled) { g_messageBoxesToStandardError = enabled; }
 
 bool messageBoxesToStandardError() { return g_messageBoxesToStandardError; }
+
+void setEffectCulling(bool enabled) { g_effectCulling = enabled; }
+
+bool effectCulling() { return g_effectCulling; }
 
 }  // namespace glplatform

@@ -21,4 +21,11 @@ std::optional<int> swapIntervalOverride();
 void setMessageBoxesToStandardError(bool enabled);
 bool messageBoxesToStandardError();
 
+// Whether effects may skip what they can prove invisible: the built-in
+// vd_Culling that every effect stage sees (effect_file.h). Switched off, an
+// effect draws everything, so that a test can compare the pictures. On by
+// default; read at every draw.
+void setEffectCulling(bool enabled);
+bool effectCulling();
+
 }  // namespace glplatform

@@ -3,6 +3,8 @@
 
 #include <epoxy/gl.h>
 
+#include "platform/sdl_gl/gl_desktop.h"
+
 namespace glplatform {
 
 namespace {
@@ -156,11 +158,7 @@ void RenderStates::apply(bool polygons, bool smoothLines) {
     if (dirty & kGroupBlendEnable) {
         // Only render target 0 blends; a second target takes the shader's
         // output as it is.
-        if (get(D3DRS_ALPHABLENDENABLE)) {
-            glEnablei(GL_BLEND, 0);
-        } else {
-            glDisablei(GL_BLEND, 0);
-        }
+        desktop::setBlendOnTargetZero(get(D3DRS_ALPHABLENDENABLE) != FALSE);
     }
     if (dirty & kGroupBlendEquation) {
         glBlendEquation(kBlendEquations[get(D3DRS_BLENDOP)]);
@@ -182,12 +180,7 @@ void RenderStates::apply(bool polygons, bool smoothLines) {
         }
     }
     if (dirty & kGroupLineSmooth) {
-        if (get(D3DRS_ANTIALIASEDLINEENABLE) && !smoothingSuspended_) {
-            glEnable(GL_LINE_SMOOTH);
-            glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
-        } else {
-            glDisable(GL_LINE_SMOOTH);
-        }
+        desktop::setLineSmoothing(get(D3DRS_ANTIALIASEDLINEENABLE) && !smoothingSuspended_);
     }
 }
 

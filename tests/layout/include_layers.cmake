@@ -1,8 +1,9 @@
 # Checks that the project's folders include one another only downwards:
 #   app -> scene, gfx;  scene -> sim, gfx;  gfx -> (nothing of the system);
 #   every system folder and every platform -> platform/api;
-#   platform/api -> nothing; a platform never includes another platform, only
-#   what platforms share (platform/effect, the effect file format).
+#   platform/api -> nothing; platform/common -> platform/api only; a
+#   platform never includes another platform, only what platforms share
+#   (platform/common, platform/effect: the effect file format).
 # Tools, benchmarks and tests may include anything.
 # Run as: cmake -DSOURCE_DIR=<project> -P include_layers.cmake
 set(allowed_app "app/;scene/;gfx/;platform/api/")
@@ -10,13 +11,14 @@ set(allowed_scene "scene/;sim/;gfx/;platform/api/")
 set(allowed_gfx "gfx/;platform/api/")
 set(allowed_sim "sim/")
 set(allowed_platform_api "platform/api/")
-set(allowed_platform_d3dx "platform/d3dx/;platform/api/")
+set(allowed_platform_common "platform/common/;platform/api/")
+set(allowed_platform_d3dx "platform/d3dx/;platform/common/;platform/api/")
 set(allowed_platform_effect "platform/effect/;platform/api/")
-set(allowed_platform_recording "platform/recording/;platform/api/")
-set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/effect/;platform/api/")
+set(allowed_platform_recording "platform/recording/;platform/common/;platform/api/")
+set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/common/;platform/effect/;platform/api/")
 
 set(violations "")
-foreach(folder app scene gfx sim platform/api platform/d3dx platform/effect platform/recording platform/sdl_gl)
+foreach(folder app scene gfx sim platform/api platform/common platform/d3dx platform/effect platform/recording platform/sdl_gl)
   string(REPLACE "/" "_" key "${folder}")
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source ${sources})

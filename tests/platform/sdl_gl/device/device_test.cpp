@@ -16,7 +16,9 @@ namespace {
 // Pass 0 draws positions as Direct3D clip coordinates (z in 0..1) in the
 // vertex colour, and writes w into render target 1. Pass 1 makes every
 // point a square of w pixels while point sprites are on, one pixel while
-// they are off. Pass 2 is pass 0 with target 0 only.
+// they are off, placing the corners in its vertex stage. Pass 2 is pass 0
+// with target 0 only. Pass 3 is pass 1 done by a geometry stage, pass 4
+// pass 1 with an octagon round the square's inscribed circle.
 const char* const kTestEffect = R"(@effect 1
 @technique T
 @pass 0
@@ -40,6 +42,42 @@ void main() {
     outExtra = extra;
 }
 @pass 1
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 color;
+void main() {
+    vec4 centre = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    color = inColor;
+    gl_PointSize = 1.0;
+    gl_Position = centre;
+    if (vd_PointSprite) {
+        vec2 extent = inPosition.w / vd_TargetSize * centre.w;
+        gl_Position.xy += vd_squareCorner(vd_spriteCorner()) * extent;
+    }
+}
+@fragment
+in vec4 color;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = color;
+}
+@pass 2
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 color;
+void main() {
+    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    color = inColor;
+}
+@fragment
+in vec4 color;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = color;
+}
+@pass 3
 @vertex
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec4 inColor;
@@ -72,14 +110,17 @@ layout(location = 0) out vec4 outColor;
 void main() {
     outColor = color;
 }
-@pass 2
+@pass 4
 @vertex
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec4 inColor;
 out vec4 color;
 void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    vec4 centre = vd_toGlClip(vec4(inPosition.xyz, 1.0));
     color = inColor;
+    gl_PointSize = 1.0;
+    vec2 extent = inPosition.w / vd_TargetSize * centre.w;
+    gl_Position = centre + vec4(vd_octagonCorner(vd_spriteCorner()) * extent, 0.0, 0.0);
 }
 @fragment
 in vec4 color;
@@ -101,7 +142,7 @@ protected:
         ASSERT_NE(effect_, nullptr);
         UINT passes = 0;
         ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-        ASSERT_EQ(passes, 3u);
+        ASSERT_EQ(passes, 5u);
     }
     void TearDown() override {
         if (effect_ != nullptr) {
@@ -274,28 +315,29 @@ TEST_F(DeviceTest, CullModesCullTrianglesByTheirWindingOnScreen) {
     }
 }
 
-TEST_F(DeviceTest, PointsAreNeverCulledEvenAsGeometryQuads) {
-    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    // A fresh device culls counter-clockwise triangles: its first draw, of
-    // points, must not be culled by that while a new mode is pending.
-    restart(64, 64);
-    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
-    for (DWORD mode : {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW}) {
-        device_->SetRenderState(D3DRS_CULLMODE, mode);
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        draw(effect_, 1, D3DPT_POINTLIST, {{0, 0, 0.5f, 8, 0xFF00FF00}});
-        EXPECT_EQ(hex(pixel(32, 32)), hex(0xFF00FF00)) << "cull mode " << mode;
-        // And triangles drawn after them are culled again.
-        std::vector<Vertex> counterClockwise = {
-            {-1, -1, 0.5f, 1, 0xFFFF0000}, {1, -1, 0.5f, 1, 0xFFFF0000}, {0, 1, 0.5f, 1, 0xFFFF0000}};
-        draw(effect_, 0, D3DPT_TRIANGLESTRIP, counterClockwise);
-        EXPECT_EQ(pixel(32, 40) == 0xFFFF0000, mode != D3DCULL_CCW) << "cull mode " << mode;
+TEST_F(DeviceTest, SpritesAreNeverCulled) {
+    // Corners placed by the vertex stage (pass 1) or by a geometry stage (pass 3).
+    for (UINT pass : {1u, 3u}) {
+        // A fresh device culls counter-clockwise triangles: its first draw, of
+        // sprites, must not be culled by that while a new mode is pending.
+        restart(64, 64);
+        device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+        for (DWORD mode : {D3DCULL_NONE, D3DCULL_CW, D3DCULL_CCW}) {
+            device_->SetRenderState(D3DRS_CULLMODE, mode);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            draw(effect_, pass, D3DPT_POINTLIST, {{0, 0, 0.5f, 8, 0xFF00FF00}});
+            EXPECT_EQ(hex(pixel(32, 32)), hex(0xFF00FF00)) << "pass " << pass << ", cull mode " << mode;
+            // And triangles drawn after them are culled again.
+            std::vector<Vertex> counterClockwise = {
+                {-1, -1, 0.5f, 1, 0xFFFF0000}, {1, -1, 0.5f, 1, 0xFFFF0000}, {0, 1, 0.5f, 1, 0xFFFF0000}};
+            draw(effect_, 0, D3DPT_TRIANGLESTRIP, counterClockwise);
+            EXPECT_EQ(pixel(32, 40) == 0xFFFF0000, mode != D3DCULL_CCW) << "pass " << pass << ", cull mode " << mode;
+        }
     }
 }
 
 TEST_F(DeviceTest, PointSpritesTakeTheirSizeFromWWithoutAnyLimit) {
     restart(640, 480);
-    ID3DXEffect* effect = effect_;
     struct Case {
         DWORD sprites;
         float size;
@@ -303,24 +345,49 @@ TEST_F(DeviceTest, PointSpritesTakeTheirSizeFromWWithoutAnyLimit) {
     };
     // The largest point GL draws is often 255 pixels or less; sprites are not points.
     const Case cases[] = {{TRUE, 10, 10}, {TRUE, 300, 300}, {TRUE, 400, 400}, {FALSE, 300, 1}};
-    for (const Case& c : cases) {
-        device_->SetRenderState(D3DRS_POINTSPRITEENABLE, c.sprites);
-        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-        // The centre on a pixel corner, so that the square covers whole pixels.
-        draw(effect, 1, D3DPT_POINTLIST, {{0, 0, 0.5f, c.size, 0xFFFFFFFF}});
-        std::pair<int, int> span = coveredSpan(240, 0xFF000000);
-        EXPECT_EQ(span.second, c.expectedWidth) << "size " << c.size << (c.sprites ? "" : " without sprites");
-        if (c.expectedWidth > 1) {
-            EXPECT_EQ(span.first, 320 - c.expectedWidth / 2);
+    for (UINT pass : {1u, 3u}) {
+        for (const Case& c : cases) {
+            device_->SetRenderState(D3DRS_POINTSPRITEENABLE, c.sprites);
+            device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+            // The centre on a pixel corner, so that the square covers whole pixels.
+            draw(effect_, pass, D3DPT_POINTLIST, {{0, 0, 0.5f, c.size, 0xFFFFFFFF}});
+            std::pair<int, int> span = coveredSpan(240, 0xFF000000);
+            EXPECT_EQ(span.second, c.expectedWidth)
+                << "pass " << pass << ", size " << c.size << (c.sprites ? "" : " without sprites");
+            if (c.expectedWidth > 1) {
+                EXPECT_EQ(span.first, 320 - c.expectedWidth / 2) << "pass " << pass;
+            }
         }
+        // A sprite whose centre is off the left edge still shows its right half.
+        device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        draw(effect_, pass, D3DPT_POINTLIST, {{-1.25f, 0, 0.5f, 300, 0xFFFFFFFF}});
+        std::pair<int, int> span = coveredSpan(240, 0xFF000000);
+        EXPECT_EQ(span.first, 0) << "pass " << pass;
+        EXPECT_EQ(span.second, 150 - 80) << "pass " << pass;
     }
-    // A sprite whose centre is off the left edge still shows its right half.
+}
+
+TEST_F(DeviceTest, ASpritesEightCornersGoWhereTheVertexStagePutsThem) {
+    restart(640, 480);
     device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    draw(effect, 1, D3DPT_POINTLIST, {{-1.25f, 0, 0.5f, 300, 0xFFFFFFFF}});
-    std::pair<int, int> span = coveredSpan(240, 0xFF000000);
-    EXPECT_EQ(span.first, 0);
-    EXPECT_EQ(span.second, 150 - 80);
+    // An octagon whose edges touch the circle of radius 100 round (320, 240).
+    draw(effect_, 4, D3DPT_POINTLIST, {{0, 0, 0.5f, 200, 0xFFFFFFFF}});
+    struct Case {
+        int dx, dy;
+        bool covered;
+    };
+    // Across the middle the octagon is as wide as its square; at 45 degrees
+    // its edge is 100 away from the centre, the square's corner 141.
+    const Case cases[] = {{0, 0, true},    {97, 0, true},    {0, -97, true},  {-97, 0, true},   {0, 97, true},
+                          {66, 66, true},  {-66, -66, true}, {76, 76, false}, {-76, 76, false}, {95, 95, false},
+                          {103, 0, false}, {0, 103, false},  {-66, 66, true}, {66, -66, true}};
+    std::vector<std::uint32_t> pixels = backBuffer();
+    for (const Case& c : cases) {
+        EXPECT_EQ(pixels[static_cast<std::size_t>(240 + c.dy) * 640 + 320 + c.dx] == 0xFFFFFFFF, c.covered)
+            << "(" << c.dx << ", " << c.dy << ") from the centre";
+    }
 }
 
 TEST_F(DeviceTest, AntialiasedLinesBlendTheirEdges) {
@@ -561,8 +628,8 @@ TEST_F(DeviceTest, DrawsThatCannotBeMadeAreRefusedWithoutDrawing) {
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 20), D3DERR_INVALIDCALL);
     device_->SetVertexDeclaration(declaration_);
     effect_->EndPass();
-    // Pass 1's geometry stage takes points only.
-    ASSERT_EQ(effect_->BeginPass(1), D3D_OK);
+    // Pass 3's geometry stage takes points only.
+    ASSERT_EQ(effect_->BeginPass(3), D3D_OK);
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, strip.data(), 20), D3DERR_INVALIDCALL);
     EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_LINELIST, 1, strip.data(), 20), D3DERR_INVALIDCALL);
     effect_->EndPass();
@@ -586,6 +653,36 @@ TEST_F(DeviceTest, StreamsManyDrawsThroughOneBuffer) {
     // A draw larger than the buffer grows it.
     std::vector<Vertex> many(200000, {0, 0, 0.5f, 1.0f, 0xFF00FF00});
     draw(effect_, 1, D3DPT_POINTLIST, many);
+}
+
+TEST_F(DeviceTest, ManySpritesGoInBatchesEachInItsPlace) {
+    // 10000 one-pixel sprites on a 128 x 128 target, each at a pixel of its
+    // own in a colour of its own: more than two batches of sprites, and the
+    // corners of every one must find their own sprite. Squares (pass 1) and
+    // octagons (pass 4).
+    restart(128, 128);
+    device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    std::vector<Vertex> sprites;
+    for (int i = 0; i < 10000; ++i) {
+        const int x = i % 128;
+        const int y = i / 128;
+        sprites.push_back({2.0f * (x + 0.5f) / 128.0f - 1.0f, 1.0f - 2.0f * (y + 0.5f) / 128.0f, 0.5f, 1.0f,
+                           0xFF000000u | static_cast<D3DCOLOR>(i + 1)});
+    }
+    for (UINT pass : {1u, 4u}) {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        draw(effect_, pass, D3DPT_POINTLIST, sprites);
+        std::vector<std::uint32_t> pixels = backBuffer();
+        int wrong = 0;
+        for (int i = 0; i < 10000 && wrong < 5; ++i) {
+            if (pixels[static_cast<std::size_t>(i)] != (0xFF000000u | static_cast<std::uint32_t>(i + 1))) {
+                ADD_FAILURE() << "pass " << pass << ", sprite " << i << ": "
+                              << hex(pixels[static_cast<std::size_t>(i)]);
+                ++wrong;
+            }
+        }
+        EXPECT_EQ(hex(pixels[10000]), hex(0xFF000000)) << "pass " << pass << ": nothing beyond the last sprite";
+    }
 }
 
 // The window's pixels as the X server shows them, 0xFFRRGGBB.
