@@ -469,7 +469,7 @@ private:
     void queryInterface(PassData& data, const effectfile::Pass& pass);
 
     GlDevice& device_;
-    const std::string file_;  // the name the effect was loaded by, for messages
+    const std::string file_;       // the name the effect was loaded by, for messages
     std::set<std::string> noted_;  // missing names already reported
     std::vector<ParameterSlot> parameters_;
     std::vector<TechniqueData> techniques_;
@@ -559,7 +559,8 @@ bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pas
         }
         const std::string where =
             passName + ", " + effectfile::stageName(kind) + " stage (line " + std::to_string(stage.firstLine - 1) + ")";
-        const std::string source = effectfile::stageSource(device_.shadingLanguage(), macros, builtIns(effect, kind), effect, stage);
+        const std::string source =
+            effectfile::stageSource(device_.shadingLanguage(), macros, builtIns(effect, kind), effect, stage);
         shaders[k] = compileStage(kind, source, where, message);
         ok = shaders[k] != 0;
         if (ok) {
@@ -626,10 +627,9 @@ void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
     setSpriteShape(data);
     for (const ParameterSlot& slot : parameters_) {
         data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));
-        data.pyramidLocations.push_back(
-            slot.type == effectfile::ParameterType::Texture2D
-                ? glGetUniformLocation(data.program, minMaxPyramidName(slot.name).c_str())
-                : -1);
+        data.pyramidLocations.push_back(slot.type == effectfile::ParameterType::Texture2D
+                                            ? glGetUniformLocation(data.program, minMaxPyramidName(slot.name).c_str())
+                                            : -1);
     }
 }
 
