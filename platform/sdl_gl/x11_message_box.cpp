@@ -240,9 +240,6 @@ public:
         if (picture_ != 0) {
             XFreePixmap(display_, picture_);
         }
-        if (copy_ != nullptr) {
-            XFreeGC(display_, copy_);
-        }
         for (int i = 0; i < colourCount_; ++i) {
             XftColorFree(display_, DefaultVisual(display_, screenNumber_), DefaultColormap(display_, screenNumber_),
                          &colours_[i]);
@@ -250,6 +247,10 @@ public:
         fonts_.reset();
         if (window_ != 0) {
             XDestroyWindow(display_, window_);
+            // Gone from the screen before MessageBoxA returns (without the
+            // round trip other clients may still see it), and nothing of it
+            // left in the queue for the next box on this connection.
+            XSync(display_, True);
         }
     }
 
@@ -323,7 +324,7 @@ private:
         const BoxRect place = placeBox(width_, height_, request.owner, screenRect_);
         XSetWindowAttributes attributes = {};
         attributes.background_pixel = colours_[TextArea].pixel;
-        attributes.event_mask = ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
+        attributes.event_mask = KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask;
         window_ = XCreateWindow(display_, root_, place.x, place.y, static_cast<unsigned>(width_),
                                 static_cast<unsigned>(height_), 0, CopyFromParent, InputOutput, CopyFromParent,
                                 CWBackPixel | CWEventMask, &attributes);
@@ -371,13 +372,15 @@ private:
         deleteWindow_ = atom(display_, "WM_DELETE_WINDOW");
         XSetWMProtocols(display_, window_, &deleteWindow_, 1);
 
-        // The box is drawn into a picture of its own and copied to the window
-        // whole, so the window never shows half a box.
+        // The box is drawn into a picture of its own that is the window's
+        // background: the X server fills every exposed part of the window from
+        // it, so the box shows whole from the moment it is mapped and stays
+        // right whatever covers and uncovers it, with no Expose to miss.
         picture_ = XCreatePixmap(display_, window_, static_cast<unsigned>(width_), static_cast<unsigned>(height_),
                                  static_cast<unsigned>(DefaultDepth(display_, screenNumber_)));
-        copy_ = XCreateGC(display_, window_, 0, nullptr);
         draw_ = XftDrawCreate(display_, picture_, visual, colormap);
         paint();
+        XSetWindowBackgroundPixmap(display_, window_, picture_);
         XMapRaised(display_, window_);
         XFlush(display_);
     }
@@ -388,9 +391,9 @@ private:
         return x >= buttonX() && x < buttonX() + kButtonWidth && y >= buttonY() && y < buttonY() + kButtonHeight;
     }
 
+    // Shows the picture again after paint() changed it.
     void show() {
-        XCopyArea(display_, picture_, window_, copy_, 0, 0, static_cast<unsigned>(width_),
-                  static_cast<unsigned>(height_), 0, 0);
+        XClearWindow(display_, window_);
         XFlush(display_);
     }
 
@@ -415,12 +418,10 @@ private:
 
     // True once the event answers the box.
     bool handle(XEvent& event, bool focusOurselves) {
-        switch (event.type) {
-        case Expose:
-            if (event.xexpose.count == 0) {
-                show();
-            }
+        if (event.xany.window != window_) {
             return false;
+        }
+        switch (event.type) {
         case MapNotify:
             if (focusOurselves) {
                 XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
@@ -460,7 +461,6 @@ private:
     BoxRect screenRect_;
     std::unique_ptr<Fonts> fonts_;
     Pixmap picture_ = 0;
-    GC copy_ = nullptr;
     XftDraw* draw_ = nullptr;
     XftColor colours_[ColourCount] = {};
     int colourCount_ = 0;
@@ -472,11 +472,25 @@ private:
     int height_ = 0;
 };
 
+// The connection every box of the process uses, opened by the first and
+// kept until the process ends. A connection per box would be simpler, but
+// Xft keeps state of a closed connection and can hand it to a later one
+// that Xlib allocates at the same address: that connection then sends
+// requests with stale numbers, so the box stays blank (every request an
+// error) or Xlib meets a reply it cannot match and aborts the process.
+Display* boxDisplay() {
+    static Display* display = nullptr;
+    if (display == nullptr) {
+        display = openDisplay();
+    }
+    return display;
+}
+
 }  // namespace
 
 BoxResult showX11MessageBox(const BoxRequest& request) {
     BoxResult result;
-    Display* display = openDisplay();
+    Display* display = boxDisplay();
     if (display == nullptr) {
         return result;
     }
@@ -488,7 +502,6 @@ BoxResult showX11MessageBox(const BoxRequest& request) {
             result.outcome = box.wait(request.interruptFd);
         }
     }
-    XCloseDisplay(display);
     XSetErrorHandler(previous);
     return result;
 }

@@ -1,5 +1,5 @@
 // A modal message box on X11, drawn by this process on a connection of its
-// own: title, text, and one OK button. Return, Enter, Space, Escape, Alt+F4,
+// own that all its boxes share: title, text, and one OK button. Return, Enter, Space, Escape, Alt+F4,
 // a click on the button or the window manager's close answer it.
 //
 // It runs in the calling process, not in a child: it cannot outlive the

@@ -187,6 +187,20 @@ TEST_P(JapaneseTextTest, JapaneseTextIsDrawn) {
     EXPECT_GT(withJapanese - latinOnly, 150) << "ink " << latinOnly << " against " << withJapanese;
 }
 
+// Box after box in one process, each must be drawn in full: a box that
+// reused what an earlier box's connection left behind stayed blank or
+// aborted the process on some of these.
+TEST_F(MessageBoxTest, EveryBoxOfAProcessIsDrawn) {
+    constexpr int kBoxes = 24;
+    for (int i = 0; i < kBoxes; ++i) {
+        BoxCloser closer(u8"Error");
+        EXPECT_EQ(MessageBoxA(nullptr, "Render", nullptr, MB_OK), IDOK);
+        closer.join();
+        ASSERT_TRUE(closer.found()) << "box " << i;
+        EXPECT_GT(closer.inkPixels(), 1000) << "box " << i << " shows its text and button";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Locales, JapaneseTextTest, ::testing::Values(nullptr, "C"),
                          [](const ::testing::TestParamInfo<const char*>& param) {
                              return param.param == nullptr ? std::string("AsTheEnvironmentIs") : std::string("CLocale");
