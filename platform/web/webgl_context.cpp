@@ -48,6 +48,12 @@ void destroyContext(Context context) {
     }
 }
 
+void drawingBufferSize(Context context, int& width, int& height) {
+    width = 0;
+    height = 0;
+    emscripten_webgl_get_drawing_buffer_size(context, &width, &height);
+}
+
 void presentAndWait() { vdweb_wait_for_frame(); }
 
 }  // namespace webgl

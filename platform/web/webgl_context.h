@@ -16,6 +16,8 @@ using Context = EMSCRIPTEN_WEBGL_CONTEXT_HANDLE;
 Context createContext(HWND window);
 void makeCurrent(Context context);
 void destroyContext(Context context);
+// The size of the canvas's drawing buffer, in pixels.
+void drawingBufferSize(Context context, int& width, int& height);
 
 // Ends the frame: the browser shows the canvas at its next animation frame,
 // and the caller resumes after it (the display's vertical retrace).

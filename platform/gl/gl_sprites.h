@@ -11,7 +11,7 @@
 // clear of 0xFFFF, which WebGL 2 always takes as a primitive restart.
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstddef>
 #include <vector>

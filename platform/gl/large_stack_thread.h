@@ -9,6 +9,9 @@ namespace glplatform {
 
 // Runs work on a new thread with a stack of stackBytes and waits for it to
 // end. Returns false, without running it, when no such thread can be made.
+// Each platform supplies it: where a program has one thread (the browser,
+// whose GLSL compiler runs outside the program), the work runs at once on
+// the caller's.
 bool runWithStack(std::size_t stackBytes, const std::function<void()>& work);
 
 }  // namespace glplatform

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <new>
 
-#include "platform/sdl_gl/gl_desktop.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_flavour.h"
 
 namespace glplatform {
 
@@ -46,10 +46,12 @@ GlVertexDeclaration* GlVertexDeclaration::create(const D3DVERTEXELEMENT9* elemen
             attribute.size = 4;
             attribute.type = GL_FLOAT;
             attribute.normalized = GL_FALSE;
+            attribute.swapsColorBytes = false;
             size = 16;
         } else if (element.Type == D3DDECLTYPE_D3DCOLOR) {
             // A D3DCOLOR lies in memory as B, G, R, A; the shader takes (r, g, b, a).
-            attribute.size = desktop::kColorAttributeSize;
+            attribute.size = flavour::colorAttributeSize();
+            attribute.swapsColorBytes = flavour::swapsColorBytesOnUpload();
             attribute.type = GL_UNSIGNED_BYTE;
             attribute.normalized = GL_TRUE;
             size = 4;
@@ -71,6 +73,8 @@ GlVertexDeclaration* GlVertexDeclaration::create(const D3DVERTEXELEMENT9* elemen
     if (declaration != nullptr) {
         declaration->attributes_ = std::move(attributes);
         declaration->minimumStride_ = minimumStride;
+        declaration->swapsColorBytes_ = std::any_of(declaration->attributes_.begin(), declaration->attributes_.end(),
+                                                    [](const Attribute& a) { return a.swapsColorBytes; });
     }
     return declaration;
 }

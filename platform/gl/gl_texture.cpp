@@ -1,7 +1,7 @@
 // Render-target textures and their level-0 surfaces. A texture lives while
 // someone holds a public reference or the device has it bound; the device
 // it was made on lives at least as long as its public references.
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
 
 namespace glplatform {
 

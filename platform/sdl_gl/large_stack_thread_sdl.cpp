@@ -1,4 +1,4 @@
-#include "platform/sdl_gl/large_stack_thread.h"
+#include "platform/gl/large_stack_thread.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl_gl/gl_sprites.h"
+#include "platform/gl/gl_sprites.h"
 
 #include <cstdint>
 #include <cstring>

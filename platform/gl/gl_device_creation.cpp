@@ -1,14 +1,16 @@
 // Making and unmaking the device: the presentation parameters checked, the
-// window put into full screen when asked, the GL context, the back buffer,
+// platform's context on the window (gl_window_context.h), the back buffer,
 // the vertex streaming and the fixed state; and all of it undone again.
 #include <algorithm>
 #include <new>
 #include <optional>
+#include <utility>
 
-#include "platform/sdl_gl/gl_check.h"
-#include "platform/sdl_gl/gl_desktop.h"
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_flavour.h"
+#include "platform/gl/platform_options.h"
 
 namespace glplatform {
 
@@ -16,20 +18,14 @@ namespace {
 
 constexpr UINT kMaxBackBuffers = 3;
 constexpr GLsizeiptr kInitialStreamSize = 1 << 20;
-// The window's data that names the device which put it into full screen.
-constexpr const char* kFullScreenOwner = "vandreth.fullscreen";
 
-// What the presentation parameters ask of a device, once checked.
-struct Presentation {
-    UINT width = 0;
-    UINT height = 0;
-    int swapInterval = 1;
-    bool windowed = true;
-    bool depthBuffer = false;
-    UINT refreshRate = 0;
-};
+void clearGlErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
 
-// Checks everything before the window is touched.
+}  // namespace
+
 HRESULT readPresentation(const D3DPRESENT_PARAMETERS& parameters, Presentation& presentation) {
     if (parameters.BackBufferFormat != D3DFMT_A8R8G8B8 &&
         !(parameters.BackBufferFormat == D3DFMT_UNKNOWN && parameters.Windowed)) {
@@ -67,78 +63,12 @@ HRESULT readPresentation(const D3DPRESENT_PARAMETERS& parameters, Presentation& 
     return D3D_OK;
 }
 
-// A windowed back buffer of zero size takes the window's client area, as
-// Direct3D does.
-void sizeFromWindow(SDL_Window* window, Presentation& presentation) {
-    int windowWidth = 0;
-    int windowHeight = 0;
-    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
-    if (presentation.width == 0) {
-        presentation.width = static_cast<UINT>(std::max(windowWidth, 1));
-    }
-    if (presentation.height == 0) {
-        presentation.height = static_cast<UINT>(std::max(windowHeight, 1));
-    }
-}
-
-HRESULT enterFullScreen(SDL_Window* window, const Presentation& presentation) {
-    SDL_DisplayMode mode = {SDL_PIXELFORMAT_ARGB8888, static_cast<int>(presentation.width),
-                            static_cast<int>(presentation.height), static_cast<int>(presentation.refreshRate), nullptr};
-    if (SDL_SetWindowDisplayMode(window, &mode) != 0 || SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0) {
-        return D3DERR_NOTAVAILABLE;
-    }
-    return D3D_OK;
-}
-
-// Without vsync support the device still works, just unpaced.
-void applySwapInterval(int interval) {
-    if (SDL_GL_SetSwapInterval(interval) != 0 && interval == 1) {
-        SDL_GL_SetSwapInterval(0);
-    }
-}
-
-void clearGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
-}  // namespace
-
-HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters,
+HRESULT GlDevice::create(GlDirect3D& d3d, std::unique_ptr<GlWindowContext> context, const Presentation& presentation,
                          IDirect3DDevice9** device) {
-    Presentation presentation;
-    HRESULT result = readPresentation(parameters, presentation);
-    if (result != D3D_OK) {
-        return result;
-    }
-    if (presentation.windowed) {
-        sizeFromWindow(window, presentation);
-    } else if ((result = enterFullScreen(window, presentation)) != D3D_OK) {
-        return result;
-    }
-
-    SDL_GLContext context = desktop::createContext(window);
-    if (context == nullptr) {
-        if (!presentation.windowed) {
-            SDL_SetWindowFullscreen(window, 0);
-        }
-        return D3DERR_NOTAVAILABLE;
-    }
-    applySwapInterval(presentation.swapInterval);
-
     GlDevice* created = new (std::nothrow)
-        GlDevice(d3d, window, context, presentation.width, presentation.height, presentation.depthBuffer);
+        GlDevice(d3d, std::move(context), presentation.width, presentation.height, presentation.depthBuffer);
     if (created == nullptr) {
-        SDL_GL_DeleteContext(context);
-        if (!presentation.windowed) {
-            SDL_SetWindowFullscreen(window, 0);
-        }
         return E_OUTOFMEMORY;
-    }
-    if (!presentation.windowed) {
-        // Leaving full screen is part of the device's release, a failed
-        // creation's included.
-        SDL_SetWindowData(window, kFullScreenOwner, created);
     }
     created->makeCurrent();
     clearGlErrors();
@@ -155,9 +85,8 @@ HRESULT GlDevice::create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_P
     return D3D_OK;
 }
 
-GlDevice::GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height,
-                   bool depthBuffer)
-    : d3d_(d3d), window_(window), context_(context), width_(width), height_(height), states_(depthBuffer) {
+GlDevice::GlDevice(GlDirect3D& d3d, std::unique_ptr<GlWindowContext> context, UINT width, UINT height, bool depthBuffer)
+    : d3d_(d3d), context_(std::move(context)), width_(width), height_(height), states_(depthBuffer) {
     d3d_.AddRef();
 }
 
@@ -211,7 +140,7 @@ bool GlDevice::createVertexStreaming() {
 void GlDevice::setFixedState() {
     // Where GL's defaults differ from Direct3D's.
     glDisable(GL_DITHER);
-    desktop::disableBlendOnTargetsFrom(1, kMaxRenderTargets);
+    flavour::disableBlendOnTargetsFrom(1, kMaxRenderTargets);
     glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
     states_.invalidate();
     states_.apply(true);
@@ -236,12 +165,7 @@ GlDevice::~GlDevice() {
     glDeleteFramebuffers(1, &framebuffer_);
     glDeleteRenderbuffers(1, &depthRenderbuffer_);
     glDeleteTextures(1, &colorTexture_);
-    SDL_GL_MakeCurrent(window_, nullptr);
-    SDL_GL_DeleteContext(context_);
-    if (SDL_GetWindowData(window_, kFullScreenOwner) == this) {
-        SDL_SetWindowData(window_, kFullScreenOwner, nullptr);
-        SDL_SetWindowFullscreen(window_, 0);
-    }
+    context_.reset();
     d3d_.Release();
 }
 

@@ -1,8 +1,6 @@
 // The D3DX effect on GLSL: an effect file (effect_file.h) becomes one linked
 // program per pass; parameters are kept on the CPU and uploaded when a pass
 // begins.
-#include <epoxy/gl.h>
-
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -14,12 +12,13 @@
 #include "platform/common/ref_counted.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
-#include "platform/sdl_gl/cp932_text.h"
-#include "platform/sdl_gl/gl_built_ins.h"
-#include "platform/sdl_gl/gl_check.h"
-#include "platform/sdl_gl/gl_desktop.h"
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/large_stack_thread.h"
+#include "platform/gl/cp932_text.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_built_ins.h"
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_flavour.h"
+#include "platform/gl/large_stack_thread.h"
 
 namespace glplatform {
 
@@ -176,7 +175,7 @@ GLenum glStage(effectfile::StageKind kind) {
     case effectfile::StageKind::Vertex:
         return GL_VERTEX_SHADER;
     case effectfile::StageKind::Geometry:
-        return desktop::kGeometryShader;
+        return flavour::geometryShaderType();
     case effectfile::StageKind::Fragment:
         return GL_FRAGMENT_SHADER;
     }
@@ -585,6 +584,10 @@ bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pas
 // Returns the compiled shader, or 0 with a message.
 GLuint GlEffect::compileStage(effectfile::StageKind kind, const std::string& source, const std::string& where,
                               std::string& message) {
+    if (kind == effectfile::StageKind::Geometry && !flavour::hasGeometryStage()) {
+        message = file_ + ": " + where + ": this platform's GL has no geometry stage";
+        return 0;
+    }
     GLuint shader = glCreateShader(glStage(kind));
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -615,10 +618,10 @@ bool GlEffect::link(PassData& data, const std::string& passName, int line, std::
 void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
     if (pass.stage(effectfile::StageKind::Geometry).present) {
         data.hasGeometryStage = true;
-        data.geometryInput = desktop::geometryInputType(data.program);
+        data.geometryInput = flavour::geometryInputType(data.program);
     }
     GLint outputs = 0;
-    if (desktop::fragmentOutputCount(data.program, outputs)) {
+    if (flavour::fragmentOutputCount(data.program, outputs)) {
         data.smoothLines = outputs <= 1;
     }
     data.targetSizeLocation = glGetUniformLocation(data.program, "vd_TargetSize");
@@ -637,7 +640,7 @@ void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
 // (MessageBoxA), which take code page 932.
 void reportError(ID3DXBuffer** errors, const std::string& text) {
     if (errors != nullptr) {
-        *errors = new (std::nothrow) GlTextBuffer(sdlwin::cp932FromUtf8(text));
+        *errors = new (std::nothrow) GlTextBuffer(glplatform::cp932FromUtf8(text));
     }
 }
 

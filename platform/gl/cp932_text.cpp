@@ -1,4 +1,4 @@
-#include "platform/sdl_gl/cp932_text.h"
+#include "platform/gl/cp932_text.h"
 
 #include <iconv.h>
 
@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace sdlwin {
+namespace glplatform {
 namespace {
 
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -110,4 +110,4 @@ std::string utf8FromCp932(const char* text) {
     return out;
 }
 
-}  // namespace sdlwin
+}  // namespace glplatform

@@ -1,10 +1,12 @@
-// The Direct3D object of the SDL2 + OpenGL platform: Direct3DCreate9 and
-// CreateDevice, which checks the call and hands the window to the device
-// (gl_device_creation.cpp).
+// The Direct3D object of the GL platforms: Direct3DCreate9 and CreateDevice,
+// which checks the call, has the platform make a context on the window and
+// hands it to the device (gl_device_creation.cpp).
+#include <memory>
 #include <new>
+#include <utility>
 
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/sdl_window.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_window_context.h"
 
 namespace glplatform {
 
@@ -38,23 +40,16 @@ HRESULT GlDirect3D::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focus
     if (handle == nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    SDL_Window* window = sdlWindowOf(handle);
-    if (window == nullptr) {
-        return D3DERR_INVALIDCALL;
+    Presentation presentation;
+    HRESULT result = readPresentation(*parameters, presentation);
+    if (result != D3D_OK) {
+        return result;
     }
-    return createDeviceOnWindow(window, parameters, device);
-}
-
-HRESULT GlDirect3D::createDeviceOnWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters,
-                                         IDirect3DDevice9** device) {
-    if (device == nullptr) {
-        return D3DERR_INVALIDCALL;
+    std::unique_ptr<GlWindowContext> context;
+    if ((result = createWindowContext(handle, presentation, context)) != D3D_OK) {
+        return result;
     }
-    *device = nullptr;
-    if (window == nullptr || parameters == nullptr) {
-        return D3DERR_INVALIDCALL;
-    }
-    return GlDevice::create(*this, window, *parameters, device);
+    return GlDevice::create(*this, std::move(context), presentation, device);
 }
 
 }  // namespace glplatform

@@ -1,9 +1,9 @@
-#include "platform/sdl_gl/gl_min_max_pyramid.h"
+#include "platform/gl/gl_min_max_pyramid.h"
 
 #include <algorithm>
 #include <string>
 
-#include "platform/sdl_gl/gl_desktop.h"
+#include "platform/gl/gl_flavour.h"
 
 namespace glplatform {
 
@@ -43,7 +43,8 @@ constexpr const char* kFragmentStage =
 constexpr const char* kPrecision = "precision highp float;\nprecision highp int;\n";
 
 GLuint compileStage(GLenum type) {
-    const std::string source = minMaxReductionSource(type == GL_VERTEX_SHADER, desktop::kGlslVersionLine);
+    const std::string source =
+        minMaxReductionSource(type == GL_VERTEX_SHADER, effectfile::languagePrologue(flavour::shadingLanguage()));
     const char* text = source.c_str();
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);
@@ -121,7 +122,7 @@ bool MinMaxReduction::createObjects() {
 bool MinMaxReduction::allocate(MinMaxPyramid& pyramid, GLsizei width, GLsizei height) {
     // Immutable storage: a mutable texture may be given new storage when its
     // base level moves, and the level being drawn to would then be lost.
-    if (!desktop::hasTextureStorage()) {
+    if (!flavour::hasTextureStorage()) {
         return false;
     }
     // GL halves level sizes rounding down, the pyramid rounding up: levels

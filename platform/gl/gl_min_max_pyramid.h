@@ -18,7 +18,7 @@
 // rendering needs EXT_color_buffer_float there).
 #pragma once
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

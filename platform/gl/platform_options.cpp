@@ -1,4 +1,4 @@
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/platform_options.h"
 
 namespace glplatform {
 

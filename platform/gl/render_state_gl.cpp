@@ -1,9 +1,9 @@
 // The one place where Direct3D render states become OpenGL state.
-#include "platform/sdl_gl/render_state_gl.h"
+#include "platform/gl/render_state_gl.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
-#include "platform/sdl_gl/gl_desktop.h"
+#include "platform/gl/gl_flavour.h"
 
 namespace glplatform {
 
@@ -158,7 +158,7 @@ void RenderStates::apply(bool polygons, bool smoothLines) {
     if (dirty & kGroupBlendEnable) {
         // Only render target 0 blends; a second target takes the shader's
         // output as it is.
-        desktop::setBlendOnTargetZero(get(D3DRS_ALPHABLENDENABLE) != FALSE);
+        flavour::setBlendOnTargetZero(get(D3DRS_ALPHABLENDENABLE) != FALSE);
     }
     if (dirty & kGroupBlendEquation) {
         glBlendEquation(kBlendEquations[get(D3DRS_BLENDOP)]);
@@ -180,7 +180,7 @@ void RenderStates::apply(bool polygons, bool smoothLines) {
         }
     }
     if (dirty & kGroupLineSmooth) {
-        desktop::setLineSmoothing(get(D3DRS_ANTIALIASEDLINEENABLE) && !smoothingSuspended_);
+        flavour::setLineSmoothing(get(D3DRS_ANTIALIASEDLINEENABLE) && !smoothingSuspended_);
     }
 }
 

@@ -1,14 +1,13 @@
 // Back-buffer and float-texture readback. GL stores rows bottom first; both
 // readers hand them out top first, as the screen shows them.
-#include "platform/sdl_gl/gl_readback.h"
-
-#include <epoxy/gl.h>
+#include "platform/gl/gl_readback.h"
 
 #include <algorithm>
 
-#include "platform/sdl_gl/gl_check.h"
-#include "platform/sdl_gl/gl_desktop.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_flavour.h"
 
 namespace glplatform {
 
@@ -57,7 +56,7 @@ bool readFloatTexture(IDirect3DTexture9* texture, std::vector<float>& values, UI
     width = gl.width();
     height = gl.height();
     values.assign(static_cast<std::size_t>(width) * height, 0.0f);
-    desktop::readFloatTextureLevel0(gl.id(), values.data());
+    flavour::readFloatTextureLevel0(gl.id(), static_cast<GLsizei>(width), static_cast<GLsizei>(height), values.data());
     flipRows(values, width, height);
     checkGlErrors("readFloatTexture");
     return true;

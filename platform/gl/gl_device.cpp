@@ -1,18 +1,17 @@
-// The Direct3D 9 device on OpenGL 3.3 core. The back buffer is an offscreen
-// framebuffer (RGBA8 colour, 16-bit depth) so that a float texture can sit
-// beside it as render target 1; Present blits it into the window. Vertex data
-// from the caller's memory is streamed through one buffer; point sprites are
-// expanded as gl_sprites.h describes.
-#include <epoxy/gl.h>
-
+// The Direct3D 9 device on GL (OpenGL 3.3 core or WebGL 2). The back buffer
+// is an offscreen framebuffer (RGBA8 colour, 16-bit depth) so that a float
+// texture can sit beside it as render target 1; Present blits it into the
+// window. Vertex data from the caller's memory is streamed through one
+// buffer; point sprites are expanded as gl_sprites.h describes.
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "platform/sdl_gl/gl_check.h"
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/platform_options.h"
-#include "platform/sdl_gl/sdl_window.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_flavour.h"
+#include "platform/gl/platform_options.h"
 
 namespace glplatform {
 
@@ -58,11 +57,22 @@ void clearGlErrors() {
     }
 }
 
+// Swaps the red and blue bytes of the D3DCOLOR elements of every vertex.
+void swapColorBytes(unsigned char* vertices, std::size_t size, UINT stride, const GlVertexDeclaration& declaration) {
+    for (std::size_t vertex = 0; vertex + stride <= size; vertex += stride) {
+        for (const GlVertexDeclaration::Attribute& attribute : declaration.attributes()) {
+            if (attribute.swapsColorBytes) {
+                std::swap(vertices[vertex + attribute.offset], vertices[vertex + attribute.offset + 2]);
+            }
+        }
+    }
+}
+
 }  // namespace
 
-void GlDevice::makeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
+void GlDevice::makeCurrent() { context_->makeCurrent(); }
 
-void GlDevice::releaseCurrent() { SDL_GL_MakeCurrent(window_, nullptr); }
+void GlDevice::releaseCurrent() { context_->releaseCurrent(); }
 
 HRESULT GlDevice::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
                                           IDirect3DVertexDeclaration9** declaration) {
@@ -175,17 +185,49 @@ HRESULT GlDevice::SetRenderTarget(DWORD index, IDirect3DSurface9* surface) {
     return D3D_OK;
 }
 
-void GlDevice::updateDrawBuffers() {
+void GlDevice::updateDrawBuffers(bool targetZeroOnly) {
     GLenum buffers[kMaxRenderTargets];
     GLsizei count = 1;
     buffers[0] = GL_COLOR_ATTACHMENT0;
-    for (DWORD i = 1; i < kMaxRenderTargets; ++i) {
+    for (DWORD i = 1; i < kMaxRenderTargets && !targetZeroOnly; ++i) {
         buffers[i] = targets_[i] != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
         if (targets_[i] != nullptr) {
             count = static_cast<GLsizei>(i + 1);
         }
     }
     glDrawBuffers(count, buffers);
+}
+
+bool GlDevice::writesTargetsBesideZero() const {
+    return std::any_of(targets_ + 1, targets_ + kMaxRenderTargets, [](const GlTexture* t) { return t != nullptr; });
+}
+
+template <class Draw>
+void GlDevice::drawIntoTargets(const Draw& draw) {
+    if (!flavour::blendReachesEveryTarget() || states_.get(D3DRS_ALPHABLENDENABLE) == FALSE ||
+        !writesTargetsBesideZero()) {
+        draw();
+        return;
+    }
+    // Blending here would reach the float targets too (and a 32-bit float
+    // target cannot blend at all): first the targets beside 0, unblended and
+    // without depth writes, so that target 0's draw meets the same depth
+    // buffer; then target 0, blended. Exact unless the draw writes depth and
+    // its own primitives overlap, where a later, farther fragment can reach
+    // the float targets.
+    GLenum besideZero[kMaxRenderTargets] = {GL_NONE};
+    for (DWORD i = 1; i < kMaxRenderTargets; ++i) {
+        besideZero[i] = targets_[i] != nullptr ? GL_COLOR_ATTACHMENT0 + i : GL_NONE;
+    }
+    glDrawBuffers(static_cast<GLsizei>(kMaxRenderTargets), besideZero);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    draw();
+    glDepthMask(states_.get(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+    glEnable(GL_BLEND);
+    updateDrawBuffers(true);
+    draw();
+    updateDrawBuffers();
 }
 
 HRESULT GlDevice::Clear(DWORD rectCount, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z, DWORD) {
@@ -274,7 +316,13 @@ void GlDevice::forgetPassProgram(const GlPassProgram* pass) {
     }
 }
 
-GLintptr GlDevice::stream(const void* data, GLsizeiptr size) {
+GLintptr GlDevice::stream(const void* data, GLsizeiptr size, UINT stride) {
+    if (declaration_->swapsColorBytes()) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        swappedVertices_.assign(bytes, bytes + size);
+        swapColorBytes(swappedVertices_.data(), swappedVertices_.size(), stride, *declaration_);
+        data = swappedVertices_.data();
+    }
     // Draws are appended to one buffer; when it is full it is orphaned, so
     // the driver hands out fresh storage while earlier draws still read the old.
     GLintptr offset = (vertexBufferHead_ + 63) & ~static_cast<GLintptr>(63);
@@ -288,14 +336,7 @@ GLintptr GlDevice::stream(const void* data, GLsizeiptr size) {
         glBufferData(GL_ARRAY_BUFFER, vertexBufferSize_, nullptr, GL_STREAM_DRAW);
         offset = 0;
     }
-    void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, size,
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
-    if (target != nullptr) {
-        std::memcpy(target, data, static_cast<std::size_t>(size));
-        glUnmapBuffer(GL_ARRAY_BUFFER);
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
-    }
+    flavour::writeArrayBuffer(offset, size, data);
     vertexBufferHead_ = offset + size;
     return offset;
 }
@@ -334,8 +375,8 @@ HRESULT GlDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, co
     if (spriteDraw && !pass_->hasGeometryStage) {
         drawSprites(static_cast<const unsigned char*>(vertices), primitiveCount, stride);
     } else {
-        bindVertexAttributes(stream(vertices, size), stride);
-        glDrawArrays(info.mode, 0, vertexCount);
+        bindVertexAttributes(stream(vertices, size, stride), stride);
+        drawIntoTargets([&] { glDrawArrays(info.mode, 0, vertexCount); });
     }
     checkGlErrors("DrawPrimitiveUP");
     return D3D_OK;
@@ -377,8 +418,9 @@ void GlDevice::drawSprites(const unsigned char* points, UINT count, UINT stride)
         const UINT batch = std::min(count - first, SpriteExpansion::kSpritesPerBatch);
         SpriteExpansion::expand(points + static_cast<std::size_t>(first) * stride, batch, stride, pass_->spriteCorners,
                                 spriteVertices_);
-        bindVertexAttributes(stream(spriteVertices_.data(), static_cast<GLsizeiptr>(spriteVertices_.size())), stride);
-        SpriteExpansion::draw(batch, pass_->spriteCorners);
+        bindVertexAttributes(stream(spriteVertices_.data(), static_cast<GLsizeiptr>(spriteVertices_.size()), stride),
+                             stride);
+        drawIntoTargets([&] { SpriteExpansion::draw(batch, pass_->spriteCorners); });
     }
 }
 
@@ -412,13 +454,13 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
     if (sourceRect != nullptr || destRect != nullptr || dirtyRegion != nullptr) {
         return D3DERR_INVALIDCALL;
     }
-    if (destWindow != nullptr && sdlWindowOf(destWindow) != window_) {
+    if (destWindow != nullptr && !context_->drawsInto(destWindow)) {
         return D3DERR_INVALIDCALL;
     }
     makeCurrent();
     int drawableWidth = 0;
     int drawableHeight = 0;
-    SDL_GL_GetDrawableSize(window_, &drawableWidth, &drawableHeight);
+    context_->drawableSize(drawableWidth, drawableHeight);
     if (drawableWidth > 0 && drawableHeight > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -432,7 +474,7 @@ HRESULT GlDevice::Present(const RECT* sourceRect, const RECT* destRect, HWND des
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, static_cast<GLsizei>(width_), static_cast<GLsizei>(height_));
     }
-    SDL_GL_SwapWindow(window_);
+    context_->present();
     checkGlErrors("Present");
     return D3D_OK;
 }

@@ -1,4 +1,4 @@
-// Process-wide settings of the SDL2 + OpenGL platform for tools that run the
+// Process-wide settings of the GL platforms for tools that run the
 // system without a person watching (the capture tool, benchmarks). The demo
 // never sets them, so it runs exactly as its own calls ask.
 #pragma once

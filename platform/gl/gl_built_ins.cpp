@@ -1,4 +1,4 @@
-#include "platform/sdl_gl/gl_built_ins.h"
+#include "platform/gl/gl_built_ins.h"
 
 namespace glplatform {
 

@@ -1,7 +1,7 @@
 // The GL error sweep of gl_check.h.
-#include "platform/sdl_gl/gl_check.h"
+#include "platform/gl/gl_check.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,9 +1,14 @@
-// The desktop-only GL of gl_desktop.h.
-#include "platform/sdl_gl/gl_desktop.h"
+// Desktop OpenGL 3.3 core's side of gl_flavour.h: what it offers beyond
+// OpenGL ES 3.0.
+#include "platform/gl/gl_flavour.h"
 
-namespace glplatform::desktop {
+#include <cstring>
 
-SDL_GLContext createContext(SDL_Window* window) {
+#include "platform/sdl_gl/gl_flavour_desktop.h"
+
+namespace glplatform::flavour {
+
+SDL_GLContext createDesktopContext(SDL_Window* window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
@@ -14,6 +19,13 @@ SDL_GLContext createContext(SDL_Window* window) {
     }
     return context;
 }
+
+effectfile::ShadingLanguage shadingLanguage() { return effectfile::ShadingLanguage::Glsl330Core; }
+
+// Desktop GL fetches a D3DCOLOR's bytes B, G, R, A as (r, g, b, a) itself.
+GLint colorAttributeSize() { return GL_BGRA; }
+
+bool swapsColorBytesOnUpload() { return false; }
 
 void setBlendOnTargetZero(bool enabled) {
     if (enabled) {
@@ -29,6 +41,8 @@ void disableBlendOnTargetsFrom(GLuint first, GLuint count) {
     }
 }
 
+bool blendReachesEveryTarget() { return false; }
+
 void setLineSmoothing(bool enabled) {
     if (enabled) {
         glEnable(GL_LINE_SMOOTH);
@@ -37,6 +51,10 @@ void setLineSmoothing(bool enabled) {
         glDisable(GL_LINE_SMOOTH);
     }
 }
+
+bool hasGeometryStage() { return true; }
+
+GLenum geometryShaderType() { return GL_GEOMETRY_SHADER; }
 
 GLenum geometryInputType(GLuint program) {
     GLint input = 0;
@@ -54,7 +72,7 @@ bool fragmentOutputCount(GLuint program, GLint& count) {
 
 bool hasTextureStorage() { return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage"); }
 
-void readFloatTextureLevel0(GLuint texture, float* values) {
+void readFloatTextureLevel0(GLuint texture, GLsizei, GLsizei, float* values) {
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glBindTexture(GL_TEXTURE_2D, texture);
@@ -63,4 +81,17 @@ void readFloatTextureLevel0(GLuint texture, float* values) {
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
 }
 
-}  // namespace glplatform::desktop
+void writeArrayBuffer(GLintptr offset, GLsizeiptr size, const void* data) {
+    // The range is no longer read by any draw (the stream only appends, and
+    // orphans the buffer when full), so no wait is needed.
+    void* target = glMapBufferRange(GL_ARRAY_BUFFER, offset, size,
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    if (target != nullptr) {
+        std::memcpy(target, data, static_cast<std::size_t>(size));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
+    }
+}
+
+}  // namespace glplatform::flavour

@@ -1,20 +1,22 @@
-// The Direct3D 9 objects of the SDL2 + OpenGL 3.3 core platform: the
-// Direct3D object, the device (an offscreen framebuffer presented into the
-// window), render-target textures and their surfaces, and vertex declarations.
-// Internal to platform/sdl_gl: the effect and the capture helpers use it.
+// The Direct3D 9 objects on GL, shared by the desktop (OpenGL 3.3 core) and
+// the browser (WebGL 2): the Direct3D object, the device (an offscreen
+// framebuffer presented into the window), render-target textures and their
+// surfaces, and vertex declarations. Internal to the platforms: the effect
+// and the capture helpers use it.
 #pragma once
 
-#include <SDL.h>
-#include <epoxy/gl.h>
-
+#include <memory>
 #include <vector>
 
 #include "platform/api/d3d9_api.h"
 #include "platform/common/ref_counted.h"
 #include "platform/effect/effect_stage_source.h"
-#include "platform/sdl_gl/gl_min_max_pyramid.h"
-#include "platform/sdl_gl/gl_sprites.h"
-#include "platform/sdl_gl/render_state_gl.h"
+#include "platform/gl/gl_api.h"
+#include "platform/gl/gl_flavour.h"
+#include "platform/gl/gl_min_max_pyramid.h"
+#include "platform/gl/gl_sprites.h"
+#include "platform/gl/gl_window_context.h"
+#include "platform/gl/render_state_gl.h"
 
 namespace glplatform {
 
@@ -25,9 +27,6 @@ class GlDirect3D final : public platformcommon::RefCounted<GlDirect3D, IDirect3D
 public:
     HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
                          D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device) override;
-
-    // CreateDevice on an SDL window directly, for callers without a handle.
-    HRESULT createDeviceOnWindow(SDL_Window* window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device);
 };
 
 // A declaration is a CPU-side description: no GL object behind it.
@@ -39,6 +38,9 @@ public:
         GLenum type;
         GLboolean normalized;
         GLuint offset;
+        // A D3DCOLOR whose red and blue bytes the device swaps on upload
+        // (gl_flavour.h).
+        bool swapsColorBytes;
     };
 
     // Returns null when the elements are not ones this device can draw.
@@ -47,10 +49,12 @@ public:
     const std::vector<Attribute>& attributes() const { return attributes_; }
     // The smallest vertex stride that covers every element.
     UINT minimumStride() const { return minimumStride_; }
+    bool swapsColorBytes() const { return swapsColorBytes_; }
 
 private:
     std::vector<Attribute> attributes_;
     UINT minimumStride_ = 0;
+    bool swapsColorBytes_ = false;
 };
 
 // Level 0 of a texture. It shares its texture's reference count, as a
@@ -132,7 +136,8 @@ class GlDevice final : public platformcommon::RefCounted<GlDevice, IDirect3DDevi
 public:
     static constexpr DWORD kMaxRenderTargets = 4;
 
-    static HRESULT create(GlDirect3D& d3d, SDL_Window* window, const D3DPRESENT_PARAMETERS& parameters,
+    // A device on a context the platform made for the presentation.
+    static HRESULT create(GlDirect3D& d3d, std::unique_ptr<GlWindowContext> context, const Presentation& presentation,
                           IDirect3DDevice9** device);
 
     HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements,
@@ -154,7 +159,7 @@ public:
     // can make the device's context current.
     void releaseCurrent();
     // The GLSL its effects are compiled as.
-    effectfile::ShadingLanguage shadingLanguage() const { return effectfile::ShadingLanguage::Glsl330Core; }
+    effectfile::ShadingLanguage shadingLanguage() const { return flavour::shadingLanguage(); }
 
     // The program later draws use, set by the effect's BeginPass; null for none.
     void usePassProgram(const GlPassProgram* pass);
@@ -178,7 +183,7 @@ public:
     GlTexture* renderTarget(DWORD index) const { return index < kMaxRenderTargets ? targets_[index] : nullptr; }
 
 private:
-    GlDevice(GlDirect3D& d3d, SDL_Window* window, SDL_GLContext context, UINT width, UINT height, bool depthBuffer);
+    GlDevice(GlDirect3D& d3d, std::unique_ptr<GlWindowContext> context, UINT width, UINT height, bool depthBuffer);
     ~GlDevice();
 
     // Creation, after the context: the back buffer, the vertex streaming and
@@ -187,9 +192,17 @@ private:
     bool createVertexStreaming();
     void setFixedState();
 
-    void updateDrawBuffers();
-    // Copies vertex data into the streaming buffer; returns its byte offset.
-    GLintptr stream(const void* data, GLsizeiptr size);
+    // The draw buffers of every bound target, or of target 0 alone.
+    void updateDrawBuffers(bool targetZeroOnly = false);
+    // Copies vertex data into the streaming buffer, colours as the flavour
+    // takes them; returns its byte offset.
+    GLintptr stream(const void* data, GLsizeiptr size, UINT stride);
+    // One draw of the streamed vertices; where blending would reach the float
+    // targets, a blended draw into target 0 and an unblended one into the rest.
+    void drawArrays(GLenum mode, GLint first, GLsizei count);
+    template <class Draw>
+    void drawIntoTargets(const Draw& draw);
+    bool writesTargetsBesideZero() const;
     // Points the declaration's attributes at vertices streamed at `base`.
     void bindVertexAttributes(GLintptr base, UINT stride);
     // The uniforms the device feeds the pass at each draw.
@@ -200,8 +213,7 @@ private:
     void restoreDrawingState();
 
     GlDirect3D& d3d_;
-    SDL_Window* window_;
-    SDL_GLContext context_;
+    std::unique_ptr<GlWindowContext> context_;
     UINT width_;
     UINT height_;
 
@@ -214,7 +226,8 @@ private:
     GLintptr vertexBufferHead_ = 0;
     unsigned enabledAttributes_ = 0;
     SpriteExpansion sprites_;
-    std::vector<unsigned char> spriteVertices_;  // one batch, kept to save allocations
+    std::vector<unsigned char> spriteVertices_;   // one batch, kept to save allocations
+    std::vector<unsigned char> swappedVertices_;  // vertices with red and blue swapped, kept likewise
     MinMaxReduction reduction_;
 
     RenderStates states_;
