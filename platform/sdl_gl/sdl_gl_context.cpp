@@ -82,8 +82,7 @@ void applySwapInterval(int interval) {
     }
 }
 
-HRESULT createSdlGlContext(SDL_Window* window, Presentation& presentation,
-                           std::unique_ptr<GlWindowContext>& context) {
+HRESULT createSdlGlContext(SDL_Window* window, Presentation& presentation, std::unique_ptr<GlWindowContext>& context) {
     HRESULT result = D3D_OK;
     if (presentation.windowed) {
         sizeFromWindow(window, presentation);

@@ -128,10 +128,12 @@ mergeInto(LibraryManager.library, {
 
   vdweb_wait_for_frame__deps: ['$vdweb'],
   vdweb_wait_for_frame: function() {
-    var page = vdweb.page();
-    var count = ++vdweb.framesPresented;
-    if (page && page.framePresented) page.framePresented(count);
+    // ASYNCIFY calls this function twice for one wait (to unwind, then to
+    // rewind); only the function given to handleSleep runs once.
     return Asyncify.handleSleep(function(wakeUp) {
+      var page = vdweb.page();
+      var count = ++vdweb.framesPresented;
+      if (page && page.framePresented) page.framePresented(count);
       if (typeof requestAnimationFrame === 'function') {
         requestAnimationFrame(function() {
           wakeUp();

@@ -1,11 +1,13 @@
-// The contract's driver for the web platform, run by node on the scripted
-// page stand-in of the platform's own tests (tests/platform/web/test_page):
+// The contract's driver for the web platform, run in headless Chromium on the
+// scripted page stand-in of the platform's own tests (tests/platform/web/
+// test_page), with a canvas for the device:
 // a person's actions are the page's events, delivered as the page delivers
 // them, and what a person sees is what the page was asked to show.
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/gl/gl_device.h"
 #include "tests/contract/platform_driver.h"
 #include "tests/platform/web/test_page.h"
 
@@ -82,9 +84,9 @@ public:
         throw std::logic_error("the web platform has no box fallback");
     }
 
-    bool keepsRenderStates() const override { return false; }
-    DWORD renderState(IDirect3DDevice9*, D3DRENDERSTATETYPE) override {
-        throw std::logic_error("the web platform's device keeps no render states yet");
+    bool keepsRenderStates() const override { return true; }
+    DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
+        return static_cast<glplatform::GlDevice*>(device)->renderState(state);
     }
 
 private:

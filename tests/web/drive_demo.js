@@ -20,33 +20,10 @@
 'use strict';
 
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const {kChromiumArguments, kUnpacedArguments, launchChromium, serve} = require('./headless_chromium');
 
-const kChromium = process.env.VANDRETH_CHROMIUM || '/usr/bin/chromium';
-// WebGL 2 in software (SwiftShader through ANGLE), and none of the
-// background connections that this machine's closed network refuses.
-const kChromiumArguments = [
-  '--headless=new',
-  '--no-sandbox',
-  '--use-angle=swiftshader',
-  '--enable-unsafe-swiftshader',
-  '--no-first-run',
-  '--disable-background-networking',
-  '--disable-component-update',
-  '--disable-sync',
-  '--disable-quic',
-  '--disable-default-apps',
-  '--disable-extensions',
-  '--mute-audio',
-  // The demo's pace is the animation frame: keep it running unobserved.
-  '--disable-background-timer-throttling',
-  '--disable-renderer-backgrounding',
-  '--disable-backgrounding-occluded-windows',
-];
-const kUnpacedArguments = ['--disable-frame-rate-limit', '--disable-gpu-vsync'];
 const kStepTimeoutMs = 120000;
 
 function parseArguments(argv) {
@@ -71,35 +48,6 @@ function parseArguments(argv) {
   }
   if (!(options.frames > 0)) throw new Error('--frames takes a positive number');
   return options;
-}
-
-const kTypes = {
-  '.html': 'text/html; charset=utf-8',
-  '.js': 'text/javascript; charset=utf-8',
-  '.wasm': 'application/wasm',
-  '.bin': 'application/octet-stream',
-};
-
-// A static server for the site's own files only, on a port of the system's choosing.
-function serve(site, hidden) {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname).replace(/^\/+/, '');
-    const file = path.join(site, name === '' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(site) + path.sep) || hidden.has(path.basename(file)) ||
-        !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-      response.writeHead(404);
-      response.end();
-      return;
-    }
-    response.writeHead(200, {
-      'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-      'Cache-Control': 'no-store',
-    });
-    fs.createReadStream(file).pipe(response);
-  });
-  return new Promise((resolve) => {
-    server.listen(0, '127.0.0.1', () => resolve(server));
-  });
 }
 
 class Report {
@@ -221,14 +169,7 @@ async function main() {
   let browser = null;
   const consoleLines = [];
   try {
-    browser = await puppeteer.launch({
-      executablePath: kChromium,
-      headless: false,  // --headless=new is among the arguments
-      userDataDir: profile,
-      args: browserArguments,
-      defaultViewport: {width: 1024, height: 768, deviceScaleFactor: 1},
-      timeout: kStepTimeoutMs,
-    });
+    browser = await launchChromium(profile, browserArguments, kStepTimeoutMs);
     const page = await browser.newPage();
     page.on('console', (message) => consoleLines.push(message.text()));
     page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));

@@ -22,6 +22,8 @@ double testpage_now(void);
 // What the page shows of a window (its page id: the handle's number).
 int testpage_visible(int window);
 int testpage_client_area(int window, int component);
+// The count of presented frames the platform last gave the page.
+int testpage_frames(void);
 // Boxes shown since the last reset, and the title of the last one (malloc'd).
 int testpage_box_count(void);
 char* testpage_last_box_title(void);

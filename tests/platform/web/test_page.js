@@ -97,6 +97,9 @@ mergeInto(LibraryManager.library, {
     return placed ? placed[component] : 0;
   },
 
+  testpage_frames__deps: ['$testpage'],
+  testpage_frames: function() { return testpage.state.frames; },
+
   testpage_box_count__deps: ['$testpage'],
   testpage_box_count: function() { return testpage.state.boxes.length; },
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/api/win32_api.h"
+#include "platform/web/webgl_context.h"
 #include "tests/platform/web/test_page.h"
 
 namespace {
@@ -219,3 +220,16 @@ TEST(WebMemoryTest, NoDataLivesWhereAtomsAreNumbered) {
 }
 
 }  // namespace
+
+// Present waits for the browser's next animation frame; the page's frame
+// counter (its frame rate, and what the browser tests wait for) must count
+// each such wait once, though the program is suspended and resumed in it.
+TEST_F(WebWindowTest, EachPresentCountsOneFrameOnThePage) {
+    webgl::presentAndWait();
+    const int first = testpage_frames();
+    ASSERT_GT(first, 0);
+    for (int i = 0; i < 5; ++i) {
+        webgl::presentAndWait();
+    }
+    EXPECT_EQ(testpage_frames(), first + 5);
+}
