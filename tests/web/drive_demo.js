@@ -13,6 +13,8 @@
 //   no-effect  serve the site without shader.bin and answer every start-up
 //              dialog with Enter
 //   no-webgl   the same, with the effect but in a browser without WebGL
+//   no-float-target  the same, in a browser whose WebGL 2 cannot render into
+//              float textures (no EXT_color_buffer_float)
 //   figures    after the first frame, time N more and report the frame rate
 //
 // --unpaced lets Chromium run animation frames as fast as it can draw them
@@ -148,12 +150,31 @@ async function figuresScenario(page, options, report) {
   report.add('exitCode', await page.evaluate(() => window.vandreth.exitCode));
 }
 
+// Before the page's own scripts: WebGL as a browser without float render
+// targets offers it.
+function hideFloatTargets() {
+  const hidden = 'EXT_color_buffer_float';
+  for (const type of [window.WebGL2RenderingContext, window.WebGLRenderingContext]) {
+    if (!type) continue;
+    const getExtension = type.prototype.getExtension;
+    type.prototype.getExtension = function(name) {
+      return name === hidden ? null : getExtension.call(this, name);
+    };
+    const getSupportedExtensions = type.prototype.getSupportedExtensions;
+    type.prototype.getSupportedExtensions = function() {
+      const names = getSupportedExtensions.call(this);
+      return names && names.filter((name) => name !== hidden);
+    };
+  }
+}
+
 async function main() {
   const options = parseArguments(process.argv.slice(2));
   const scenarios = {
     'run': {play: runScenario},
     'no-effect': {play: dialogsScenario, hidden: ['shader.bin']},
     'no-webgl': {play: dialogsScenario, browserArguments: ['--disable-3d-apis']},
+    'no-float-target': {play: dialogsScenario, pageScript: hideFloatTargets},
     'figures': {play: figuresScenario},
   };
   const scenario = scenarios[options.scenario];
@@ -174,6 +195,7 @@ async function main() {
     page.on('console', (message) => consoleLines.push(message.text()));
     page.on('pageerror', (error) => consoleLines.push(`page error: ${error.message}`));
     await page.evaluateOnNewDocument(watchPage);
+    if (scenario.pageScript) await page.evaluateOnNewDocument(scenario.pageScript);
     await page.goto(`http://127.0.0.1:${server.address().port}/`, {timeout: kStepTimeoutMs});
     await scenario.play(page, options, report);
   } finally {

@@ -123,7 +123,8 @@ TEST(WebDemoTest, FramesShowTheSpheresAndLitWallsAndTheCloseControlEndsWithZero)
 // A start-up failure: the cause's dialog comes first, then the start-up
 // one, each answered with Enter; the window is never shown and the demo
 // ends with 0. Without shader.bin in the page's folder the effect cannot
-// load; without WebGL there is no device.
+// load; without WebGL, or without its float render targets, there is no
+// device.
 struct StartUpFailure {
     const char* name;
     const char* scenario;
@@ -153,7 +154,9 @@ TEST_P(WebStartUpFailureTest, TwoDialogsComeInOrderAndTheWindowStaysHidden) {
 INSTANTIATE_TEST_SUITE_P(
     Causes, WebStartUpFailureTest,
     ::testing::Values(StartUpFailure{"NoEffect", "no-effect", "シェーダーコンパイルエラー", "shader.bin: "},
-                      StartUpFailure{"NoWebGl", "no-webgl", "エラー", "Direct3Dデバイスを初期化できませんでした."}),
+                      StartUpFailure{"NoWebGl", "no-webgl", "エラー", "Direct3Dデバイスを初期化できませんでした."},
+                      StartUpFailure{"NoFloatTargets", "no-float-target", "エラー",
+                                     "Direct3Dデバイスを初期化できませんでした."}),
     [](const ::testing::TestParamInfo<StartUpFailure>& param) { return std::string(param.param.name); });
 
 }  // namespace
