@@ -125,8 +125,8 @@ std::string hex(std::uint32_t value) {
 }
 
 std::vector<Vertex> halfQuad(float left, float right, float w, D3DCOLOR color) {
-    return {{left, 1, 0.5f, w, color}, {right, 1, 0.5f, w, color}, {left, -1, 0.5f, w, color},
-            {right, -1, 0.5f, w, color}};
+    return {
+        {left, 1, 0.5f, w, color}, {right, 1, 0.5f, w, color}, {left, -1, 0.5f, w, color}, {right, -1, 0.5f, w, color}};
 }
 
 D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
@@ -241,9 +241,9 @@ protected:
     // A 64 x 64 float texture bound as render target 1; the caller releases it.
     IDirect3DTexture9* bindFloatTarget() {
         IDirect3DTexture9* texture = nullptr;
-        EXPECT_EQ(device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture,
-                                         nullptr),
-                  D3D_OK);
+        EXPECT_EQ(
+            device_->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3D_OK);
         IDirect3DSurface9* surface = nullptr;
         if (texture != nullptr && texture->GetSurfaceLevel(0, &surface) == D3D_OK) {
             device_->SetRenderTarget(1, surface);
