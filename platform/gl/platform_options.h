@@ -15,7 +15,7 @@ void clearSwapIntervalOverride();
 // The override in force, if any.
 std::optional<int> swapIntervalOverride();
 
-// When true, MessageBoxA shows no box: it writes the text to standard error
+// When true, the desktop's MessageBoxA shows no box: it writes the text to standard error
 // and returns at once as if OK had been pressed, so that an unattended run
 // cannot wait forever on a modal box. Off by default.
 void setMessageBoxesToStandardError(bool enabled);

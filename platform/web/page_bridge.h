@@ -41,6 +41,11 @@ void vdweb_wait_for_input(void);
 // Counts a presented frame for the page.
 void vdweb_wait_for_frame(void);
 
+// Code page 932 text as UTF-8, and UTF-8 text as code page 932 (characters
+// the code page lacks become '?'); the result is malloc'd, NUL-terminated.
+char* vdweb_utf8_from_cp932(const char* cp932Text);
+char* vdweb_cp932_from_utf8(const char* utf8Text);
+
 // Milliseconds since the page started, for message times.
 double vdweb_now(void);
 

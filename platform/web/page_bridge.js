@@ -15,6 +15,50 @@ mergeInto(LibraryManager.library, {
       if (!vdweb.decoder) vdweb.decoder = new TextDecoder('shift_jis');
       return vdweb.decoder.decode(HEAPU8.slice(pointer, end));
     },
+    // The other way: every character the decoder gives for one or two
+    // bytes, and the first bytes that give it (the lower code where the
+    // table has a character twice). Built on first use.
+    encoding: null,
+    encode: function(text) {
+      if (!vdweb.encoding) {
+        if (!vdweb.decoder) vdweb.decoder = new TextDecoder('shift_jis');
+        var encoding = new Map();
+        var add = function(bytes) {
+          var character = vdweb.decoder.decode(new Uint8Array(bytes));
+          if (character.length >= 1 && character.codePointAt(0) !== 0xFFFD &&
+              String.fromCodePoint(character.codePointAt(0)) === character && !encoding.has(character)) {
+            encoding.set(character, bytes);
+          }
+        };
+        for (var single = 0x01; single <= 0xDF; ++single) {
+          if (single < 0x80 || single >= 0xA1) add([single]);
+        }
+        for (var lead = 0x81; lead <= 0xFC; ++lead) {
+          if (lead > 0x9F && lead < 0xE0) continue;
+          for (var trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail !== 0x7F) add([lead, trail]);
+          }
+        }
+        vdweb.encoding = encoding;
+      }
+      var out = [];
+      for (var character of text) {
+        var bytes = vdweb.encoding.get(character);
+        if (bytes) {
+          for (var i = 0; i < bytes.length; ++i) out.push(bytes[i]);
+        } else {
+          out.push(0x3F);
+        }
+      }
+      return out;
+    },
+    // Bytes into a malloc'd, NUL-terminated copy.
+    allocate: function(bytes) {
+      var pointer = _malloc(bytes.length + 1);
+      HEAPU8.set(bytes, pointer);
+      HEAPU8[pointer + bytes.length] = 0;
+      return pointer;
+    },
     page: function() {
       return Module['vandrethPage'] || null;
     },
@@ -41,6 +85,16 @@ mergeInto(LibraryManager.library, {
       vdweb.channel.port2.postMessage(null);
     },
     framesPresented: 0,
+  },
+
+  vdweb_utf8_from_cp932__deps: ['$vdweb', 'malloc'],
+  vdweb_utf8_from_cp932: function(pointer) {
+    return vdweb.allocate(new TextEncoder().encode(vdweb.decode(pointer) || ''));
+  },
+
+  vdweb_cp932_from_utf8__deps: ['$vdweb', 'malloc'],
+  vdweb_cp932_from_utf8: function(pointer) {
+    return vdweb.allocate(vdweb.encode(UTF8ToString(pointer)));
   },
 
   vdweb_window_attach__deps: ['$vdweb'],
