@@ -24,8 +24,9 @@
 #include "platform/api/d3dx9_api.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_glsl.h"
-#include "platform/sdl_gl/cp932_text.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/cp932_text.h"
+#include "platform/gl/gl_device.h"
+#include "platform/sdl_gl/sdl_gl_context.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ Figures measure(const std::string& text) {
     parameters.EnableAutoDepthStencil = TRUE;
     parameters.AutoDepthStencilFormat = D3DFMT_D16;
     IDirect3DDevice9* device = nullptr;
-    static_cast<glplatform::GlDirect3D*>(d3d)->createDeviceOnWindow(window, &parameters, &device);
+    sdlgl::createDeviceOnWindow(*static_cast<glplatform::GlDirect3D*>(d3d), window, &parameters, &device);
     if (device == nullptr) {
         std::remove(path);
         return figures;
@@ -238,7 +239,7 @@ Figures measure(const std::string& text) {
         // The message is code page 932, as D3DX's is.
         std::fprintf(stderr, "  not loaded: %s\n",
                      errors != nullptr
-                         ? sdlwin::utf8FromCp932(static_cast<const char*>(errors->GetBufferPointer())).c_str()
+                         ? glplatform::utf8FromCp932(static_cast<const char*>(errors->GetBufferPointer())).c_str()
                          : "");
         return figures;
     }

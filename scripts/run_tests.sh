@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-#   scripts/run_tests.sh              the normal build, in build/
+#   scripts/run_tests.sh              the normal build, in build/, and the browser build, in
+#                                     build-web/, with its tests in headless Chromium
 #   scripts/run_tests.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
 #   scripts/run_tests.sh --clang      the normal build with clang instead of gcc, in build-clang/
+# The browser build is the same whichever host compiler builds the rest, so
+# only the normal run builds and tests it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build_dir=build
+web=true
 cmake_options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
+  web=false
   cmake_options=(-DCMAKE_BUILD_TYPE=Debug -DVANDRETH_SANITIZE=ON -DVANDRETH_BENCH=OFF)
   export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 elif [ "${1:-}" = "--clang" ]; then
   build_dir=build-clang
+  web=false
   cmake_options+=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DVANDRETH_BENCH=OFF)
 elif [ -n "${1:-}" ]; then
   echo "run_tests.sh: unknown option '$1' (use --sanitize or --clang)" >&2
@@ -23,6 +29,15 @@ elif [ -n "${1:-}" ]; then
 fi
 
 scripts/install_deps.sh
+if [ "$web" = true ]; then
+  scripts/install_web_deps.sh
+  scripts/build_web.sh
+fi
+cmake_options+=(-DVANDRETH_WEB_TESTS="$([ "$web" = true ] && echo ON || echo OFF)")
 cmake -S . -B "$build_dir" "${cmake_options[@]}"
 cmake --build "$build_dir" -j"$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
+if [ "$web" = true ]; then
+  # The web platform's own tests and its run of the platform contract, in node.
+  ctest --test-dir build-web --output-on-failure -j"$(nproc)"
+fi

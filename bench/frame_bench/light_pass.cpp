@@ -4,7 +4,7 @@
 
 #include "gfx/render.h"
 #include "platform/api/effect_names.h"
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/platform_options.h"
 #include "scene/camera.h"
 #include "scene/frame_passes.h"
 #include "scene/frame_states.h"

@@ -11,7 +11,7 @@
 #include "bench/frame_bench/coverage.h"
 #include "bench/frame_bench/light_pass.h"
 #include "gfx/render.h"
-#include "platform/sdl_gl/gl_readback.h"
+#include "platform/gl/gl_readback.h"
 #include "scene/camera.h"
 #include "scene/frame_passes.h"
 #include "scene/scene_geometry.h"

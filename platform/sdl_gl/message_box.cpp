@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/sdl_gl/cp932_text.h"
+#include "platform/gl/cp932_text.h"
+#include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/interrupt_watch.h"
-#include "platform/sdl_gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
@@ -110,8 +110,8 @@ bool xDisplayNamed() {
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     sdlwin::destroyDeferredSdlWindows();
-    const std::string message = sdlwin::utf8FromCp932(text);
-    const std::string title = caption != nullptr ? sdlwin::utf8FromCp932(caption) : std::string(kDefaultCaption);
+    const std::string message = glplatform::utf8FromCp932(text);
+    const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
     if (g_quitting || glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
         writeToStandardError(title, message);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/sdl_gl/cp932_text.h"
+#include "platform/gl/cp932_text.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
@@ -220,8 +220,8 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
     const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
     SDL_Window* sdlWindow =
-        createSdlWindow(utf8FromCp932(windowName), x + static_cast<int>(frame.left), y + static_cast<int>(frame.top),
-                        clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
+        createSdlWindow(glplatform::utf8FromCp932(windowName), x + static_cast<int>(frame.left),
+                        y + static_cast<int>(frame.top), clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
     if (sdlWindow == nullptr) {
         return nullptr;
     }

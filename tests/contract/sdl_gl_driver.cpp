@@ -12,8 +12,8 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "tests/contract/platform_driver.h"
 #include "tests/e2e/x11_probe.h"

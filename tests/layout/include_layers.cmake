@@ -3,7 +3,9 @@
 #   every system folder and every platform -> platform/api;
 #   platform/api -> nothing; platform/common -> platform/api only; a
 #   platform never includes another platform, only what platforms share
-#   (platform/common, platform/effect: the effect file format).
+#   (platform/common, platform/effect: the effect file format, platform/gl:
+#   the device on GL, which includes only those and leaves the rest of
+#   itself to the platform that compiles it).
 # Tools, benchmarks and tests may include anything.
 # Run as: cmake -DSOURCE_DIR=<project> -P include_layers.cmake
 set(allowed_app "app/;scene/;gfx/;platform/api/")
@@ -15,10 +17,12 @@ set(allowed_platform_common "platform/common/;platform/api/")
 set(allowed_platform_d3dx "platform/d3dx/;platform/common/;platform/api/")
 set(allowed_platform_effect "platform/effect/;platform/api/")
 set(allowed_platform_recording "platform/recording/;platform/common/;platform/api/")
-set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/common/;platform/effect/;platform/api/")
+set(allowed_platform_gl "platform/gl/;platform/common/;platform/effect/;platform/api/")
+set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/gl/;platform/common/;platform/effect/;platform/api/")
+set(allowed_platform_web "platform/web/;platform/gl/;platform/common/;platform/effect/;platform/api/")
 
 set(violations "")
-foreach(folder app scene gfx sim platform/api platform/common platform/d3dx platform/effect platform/recording platform/sdl_gl)
+foreach(folder app scene gfx sim platform/api platform/common platform/d3dx platform/effect platform/gl platform/recording platform/sdl_gl platform/web)
   string(REPLACE "/" "_" key "${folder}")
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source ${sources})

@@ -13,8 +13,9 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/platform_options.h"
+#include "platform/sdl_gl/sdl_gl_context.h"
 #include "tests/support/sdl_video.h"
 
 namespace {
@@ -66,7 +67,7 @@ protected:
         parameters.PresentationInterval = presentationInterval;
         g_requestedIntervals.clear();
         IDirect3DDevice9* device = nullptr;
-        EXPECT_EQ(d3d_.createDeviceOnWindow(window_, &parameters, &device), D3D_OK);
+        EXPECT_EQ(sdlgl::createDeviceOnWindow(d3d_, window_, &parameters, &device), D3D_OK);
         if (device != nullptr) {
             device->Release();
         }
@@ -104,7 +105,7 @@ TEST_F(SwapIntervalOverride, LeavesParameterChecksAlone) {
     parameters.Windowed = TRUE;
     parameters.PresentationInterval = 7;  // no such interval
     IDirect3DDevice9* device = nullptr;
-    EXPECT_EQ(d3d_.createDeviceOnWindow(window_, &parameters, &device), D3DERR_INVALIDCALL);
+    EXPECT_EQ(sdlgl::createDeviceOnWindow(d3d_, window_, &parameters, &device), D3DERR_INVALIDCALL);
     EXPECT_EQ(device, nullptr);
 }
 

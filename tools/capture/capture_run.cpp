@@ -7,7 +7,7 @@
 #include "app/main_app.h"
 #include "app/main_window.h"
 #include "gfx/render.h"
-#include "platform/sdl_gl/gl_readback.h"
+#include "platform/gl/gl_readback.h"
 #include "tools/capture/false_colour.h"
 #include "tools/capture/output_plan.h"
 #include "tools/capture/png_file.h"

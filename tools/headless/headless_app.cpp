@@ -2,7 +2,7 @@
 
 #include "app/main_app.h"
 #include "app/main_window.h"
-#include "platform/sdl_gl/platform_options.h"
+#include "platform/gl/platform_options.h"
 
 HeadlessApplication::HeadlessApplication() {
     // Frames as fast as they come: a tool measures or captures them, and a

@@ -4,7 +4,8 @@
 
 #include "gl_test_device.h"
 #include "platform/api/win32_api.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
+#include "platform/sdl_gl/sdl_gl_context.h"
 
 namespace gltest {
 namespace {
@@ -78,7 +79,8 @@ TEST_F(CreationTest, AWindowWithoutOpenGlGetsNoDevice) {
     ASSERT_NE(plain, nullptr);
     D3DPRESENT_PARAMETERS parameters = presentParameters(32, 32);
     IDirect3DDevice9* device = reinterpret_cast<IDirect3DDevice9*>(1);
-    HRESULT result = static_cast<glplatform::GlDirect3D*>(d3d_)->createDeviceOnWindow(plain, &parameters, &device);
+    HRESULT result =
+        sdlgl::createDeviceOnWindow(*static_cast<glplatform::GlDirect3D*>(d3d_), plain, &parameters, &device);
     // SDL may load GL into any window on demand; either way nothing breaks.
     if (result == D3D_OK) {
         ASSERT_NE(device, nullptr);

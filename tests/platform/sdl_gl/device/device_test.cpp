@@ -7,7 +7,7 @@
 #include <SDL_syswm.h>
 
 #include "gl_test_device.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
 #include "tests/e2e/x11_probe.h"
 
 namespace gltest {

@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/sdl_gl/gl_check.h"
-#include "platform/sdl_gl/gl_device.h"
-#include "platform/sdl_gl/gl_readback.h"
+#include "platform/gl/gl_check.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/gl_readback.h"
+#include "platform/sdl_gl/sdl_gl_context.h"
 #include "tests/support/sdl_video.h"
 
 namespace gltest {
@@ -79,7 +80,7 @@ void GlDeviceTest::releaseDevice() {
 }
 
 HRESULT GlDeviceTest::createDevice(D3DPRESENT_PARAMETERS parameters, IDirect3DDevice9** device) {
-    return static_cast<glplatform::GlDirect3D*>(d3d_)->createDeviceOnWindow(window_, &parameters, device);
+    return sdlgl::createDeviceOnWindow(*static_cast<glplatform::GlDirect3D*>(d3d_), window_, &parameters, device);
 }
 
 void GlDeviceTest::recreateDevice(UINT width, UINT height) {

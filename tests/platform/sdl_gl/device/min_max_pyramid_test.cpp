@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "gl_test_device.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
 
 namespace gltest {
 namespace {

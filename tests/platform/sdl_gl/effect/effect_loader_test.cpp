@@ -11,7 +11,7 @@
 
 #include "../device/gl_test_device.h"
 #include "platform/effect/effect_file.h"
-#include "platform/sdl_gl/gl_device.h"
+#include "platform/gl/gl_device.h"
 
 namespace gltest {
 namespace {

@@ -13,8 +13,8 @@
 
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
-#include "platform/sdl_gl/gl_built_ins.h"
-#include "platform/sdl_gl/gl_min_max_pyramid.h"
+#include "platform/gl/gl_built_ins.h"
+#include "platform/gl/gl_min_max_pyramid.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+// The desktop flavour's context: what its GL functions (gl_flavour.h) run on.
+#pragma once
+
+#include <SDL.h>
+
+namespace glplatform::flavour {
+
+// An OpenGL 3.3 core context on the window, current; null when the window
+// offers none.
+SDL_GLContext createDesktopContext(SDL_Window* window);
+
+}  // namespace glplatform::flavour
