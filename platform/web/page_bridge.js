@@ -5,8 +5,9 @@
 // handlers. Functions that wait suspend the C++ caller through ASYNCIFY.
 mergeInto(LibraryManager.library, {
   $vdweb: {
-    // Code page 932 as the Windows table has it, which is what the
-    // browser's Shift_JIS decoder follows; undecodable bytes become U+FFFD.
+    // Code page 932 through the browser's Shift_JIS decoder, whose table
+    // is the Windows one but for a few symbols (0x8160 is a wave dash, not
+    // a full-width tilde); undecodable bytes become U+FFFD.
     decoder: null,
     decode: function(pointer) {
       if (!pointer) return null;

@@ -6,6 +6,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -100,18 +101,32 @@ TEST(WebDemoTest, FramesShowTheSpheresAndLitWallsAndTheCloseControlEndsWithZero)
     for (const auto& corner : {image.at(2, 2), image.at(637, 2), image.at(2, 477), image.at(637, 477)}) {
         EXPECT_TRUE(isGrey(corner, 24)) << corner.r << "," << corner.g << "," << corner.b;
     }
+    const int before = std::atoi(run["framesBeforeScreenshot"].c_str());
     const int presented = std::atoi(run["framesAfterScreenshot"].c_str());
     ASSERT_GE(presented, 300);
     const FrameMatch match = matchFrame(image, presented + 5);
     std::cout << "[ measured ] the screenshot matches frame " << match.frame << " (weakest sphere share "
-              << match.weakestShare << "); " << run["framesBeforeScreenshot"] << " to " << presented
-              << " frames presented around it\n";
+              << match.weakestShare << "); " << before << " to " << presented << " frames presented around it\n";
     ASSERT_GT(match.frame, 0) << "no frame places the spheres";
-    EXPECT_GE(match.frame, std::atoi(run["framesBeforeScreenshot"].c_str()) - 5);
-    for (int s = 0; s < kSphereCount; ++s) {
-        EXPECT_GE(sphereColourShare(image, match.frame, s), 0.6f) << "sphere " << s;
+    // The box turns so slowly that a few dozen frames place the spheres
+    // equally well, and the match is the earliest of them: so the picture is
+    // judged against the frames the page reports around the screenshot.
+    int shown = 0;
+    float bestShare = -1.0f;
+    for (int n = std::max(1, before - 5); n <= presented + 5; ++n) {
+        float share = 0.0f;
+        for (int s = 0; s < kSphereCount; ++s) {
+            share += sphereColourShare(image, n, s);
+        }
+        if (share > bestShare) {
+            bestShare = share;
+            shown = n;
+        }
     }
-    const int lit = litWallPixels(image, match.frame);
+    for (int s = 0; s < kSphereCount; ++s) {
+        EXPECT_GE(sphereColourShare(image, shown, s), 0.6f) << "sphere " << s << " on frame " << shown;
+    }
+    const int lit = litWallPixels(image, shown);
     std::cout << "[ measured ] lit wall pixels " << lit << "\n";
     EXPECT_GE(lit, 40);
 
@@ -131,6 +146,8 @@ struct StartUpFailure {
     const char* caption;
     const char* textStart;
 };
+
+void PrintTo(const StartUpFailure& failure, std::ostream* os) { *os << failure.name; }
 
 class WebStartUpFailureTest : public ::testing::TestWithParam<StartUpFailure> {};
 
