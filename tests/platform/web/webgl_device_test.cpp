@@ -16,6 +16,7 @@
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_readback.h"
+#include "tests/platform/gl/device_test_passes.h"
 #include "tests/platform/web/test_page.h"
 
 namespace {
@@ -34,66 +35,8 @@ const D3DVERTEXELEMENT9 kSceneElements[] = {
     D3DDECL_END(),
 };
 
-// Pass 0 draws the vertex colour and writes w into render target 1; pass 1
-// makes every point a sprite of w pixels; pass 2 is pass 0 without target 1.
-const char* const kTestEffect = R"(@effect 1
-@technique T
-@pass 0
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-out float extra;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-    extra = inPosition.w;
-}
-@fragment
-in vec4 color;
-in float extra;
-layout(location = 0) out vec4 outColor;
-layout(location = 1) out float outExtra;
-void main() {
-    outColor = color;
-    outExtra = extra;
-}
-@pass 1
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-void main() {
-    vec4 centre = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-    gl_Position = centre;
-    if (vd_PointSprite) {
-        gl_Position.xy += vd_squareCorner(vd_spriteCorner()) * inPosition.w / vd_TargetSize * centre.w;
-    }
-}
-@fragment
-in vec4 color;
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = color;
-}
-@pass 2
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-}
-@fragment
-in vec4 color;
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = color;
-}
-@end
-)";
+// The shared passes alone: WebGL has no geometry stage for the desktop's pass 3.
+const std::string kTestEffect = gltest::kDeviceTestPasses + "@end\n";
 
 const char* const kGeometryEffect = R"(@effect 1
 @technique T
@@ -170,7 +113,7 @@ protected:
         device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
         std::string message;
-        ASSERT_EQ(loadEffect(kTestEffect, &effect_, message), D3D_OK) << message;
+        ASSERT_EQ(loadEffect(kTestEffect.c_str(), &effect_, message), D3D_OK) << message;
         ASSERT_EQ(effect_->Begin(nullptr, 0), D3D_OK);
     }
 

@@ -9,75 +9,15 @@
 #include "gl_test_device.h"
 #include "platform/gl/gl_device.h"
 #include "tests/e2e/x11_probe.h"
+#include "tests/platform/gl/device_test_passes.h"
 
 namespace gltest {
 namespace {
 
-// Pass 0 draws positions as Direct3D clip coordinates (z in 0..1) in the
-// vertex colour, and writes w into render target 1. Pass 1 makes every
-// point a square of w pixels while point sprites are on, one pixel while
-// they are off, placing the corners in its vertex stage. Pass 2 is pass 0
-// with target 0 only. Pass 3 is pass 1 done by a geometry stage, pass 4
-// pass 1 with an octagon round the square's inscribed circle.
-const char* const kTestEffect = R"(@effect 1
-@technique T
-@pass 0
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-out float extra;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-    extra = inPosition.w;
-}
-@fragment
-in vec4 color;
-in float extra;
-layout(location = 0) out vec4 outColor;
-layout(location = 1) out float outExtra;
-void main() {
-    outColor = color;
-    outExtra = extra;
-}
-@pass 1
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-void main() {
-    vec4 centre = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-    gl_PointSize = 1.0;
-    gl_Position = centre;
-    if (vd_PointSprite) {
-        vec2 extent = inPosition.w / vd_TargetSize * centre.w;
-        gl_Position.xy += vd_squareCorner(vd_spriteCorner()) * extent;
-    }
-}
-@fragment
-in vec4 color;
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = color;
-}
-@pass 2
-@vertex
-layout(location = 0) in vec4 inPosition;
-layout(location = 1) in vec4 inColor;
-out vec4 color;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0));
-    color = inColor;
-}
-@fragment
-in vec4 color;
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = color;
-}
-@pass 3
+// The shared passes 0 to 2 (tests/platform/gl/device_test_passes.h), then
+// pass 3, pass 1 done by a geometry stage, and pass 4, pass 1 with an
+// octagon round the square's inscribed circle.
+const std::string kTestEffect = kDeviceTestPasses + R"(@pass 3
 @vertex
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec4 inColor;
