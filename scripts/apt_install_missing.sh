@@ -9,9 +9,9 @@ set -euo pipefail
 missing=()
 for package in "$@"; do
   if [[ "$package" == cmd:* ]]; then
-    spec=${package#cmd:}
-    if ! command -v "${spec%%=*}" >/dev/null; then
-      missing+=("${spec#*=}")
+    wanted=${package#cmd:}
+    if ! command -v "${wanted%%=*}" >/dev/null; then
+      missing+=("${wanted#*=}")
     fi
   elif ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
