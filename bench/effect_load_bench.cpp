@@ -26,6 +26,7 @@
 #include "platform/effect/effect_glsl.h"
 #include "platform/gl/cp932_text.h"
 #include "platform/gl/gl_device.h"
+#include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/sdl_gl_context.h"
 
 namespace {
@@ -282,7 +283,12 @@ std::string readAll(const char* path) {
 
 }  // namespace
 
+// A signal ends the measurement at once; its figures are incomplete.
+constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), 1,
+                                                   "effect_load_bench: stopped by a signal before the run was done\n"};
+
 int main(int argc, char** argv) {
+    sdlwin::startProcess(kStoppedRun);
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: %s [EFFECT_FILE]   (default: the demo's %s)\n", argv[0], VANDRETH_EFFECT_FILE);
         return 2;

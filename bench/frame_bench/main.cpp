@@ -15,6 +15,7 @@
 //   coverage     the pixels the lights could and do light, on the CPU
 //   clocks, samples  wall and CPU clocks; series and their medians
 //   report       the printed figures and targets
+#include <chrono>
 #include <cstdio>
 #include <string>
 
@@ -24,6 +25,7 @@
 #include "bench/frame_bench/report.h"
 #include "gfx/render.h"
 #include "platform/api/effect_names.h"
+#include "platform/sdl_gl/process_start.h"
 #include "tools/command_line/command_line.h"
 #include "tools/headless/effect_location.h"
 #include "tools/headless/headless_app.h"
@@ -54,7 +56,12 @@ bool benchmarkRunningApplication(const BenchOptions& options, std::string& error
 
 }  // namespace
 
+// A signal ends the measurement at once; its figures are incomplete.
+constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), toolcli::kExitFailed,
+                                                   "frame_bench: stopped by a signal before the run was done\n"};
+
 int main(int argc, char** argv) {
+    sdlwin::startProcess(kStoppedRun);
     const std::string program = toolcli::programName(argc, argv, "frame_bench");
     BenchOptions options;
     options.effectDirectory = VANDRETH_EFFECT_DIR;

@@ -1,15 +1,21 @@
 // The process entry of the SDL2 platform: the program's own entry point does
 // the rest, and its result is the exit code.
-#include <signal.h>
+#include <chrono>
 
 #include "platform/api/win32_api.h"
+#include "platform/sdl_gl/process_start.h"
+
+namespace {
+
+// A termination signal ends the demo as closing its window does, with exit
+// code 0; the orderly path gets this long before the process is ended
+// anyway, so that the end comes within a second wherever the program is.
+constexpr sdlwin::TerminationPolicy kDemoEnding = {std::chrono::milliseconds(600), 0, nullptr};
+
+}  // namespace
 
 int main() {
-    // The program writes to standard error and to its X connection only.
-    // Either may be closed by the other end (a pipe's reader gone, the X
-    // server gone); the write then fails, and the program goes on to its own
-    // end with exit code 0 instead of being ended by SIGPIPE.
-    signal(SIGPIPE, SIG_IGN);
+    sdlwin::startProcess(kDemoEnding);
     char commandLine[] = "";
     return WinMain(nullptr, nullptr, commandLine, 0);
 }

@@ -1,47 +1,116 @@
 #include "platform/sdl_gl/interrupt_watch.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
+
+#include <thread>
+
+#include "platform/sdl_gl/removal_registry.h"
 
 namespace sdlwin {
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kProcessSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kBoxSignals[] = {SIGINT, SIGTERM};
 
-// One box is up at a time, so one watch: its pipe and what it replaced.
-int g_pipe[2] = {-1, -1};
-volatile sig_atomic_t g_interrupted = 0;
+// The process's watch. The pipe is never read: once a byte is in it, its
+// read end stays readable, so every waiter sees the request, however many.
+int g_processPipe[2] = {-1, -1};
+volatile sig_atomic_t g_terminationRequested = 0;
+TerminationPolicy g_policy = {};
+
+// A box's own watch, when the process has none.
+int g_boxPipe[2] = {-1, -1};
+volatile sig_atomic_t g_boxInterrupted = 0;
 struct sigaction g_previous[2];
 
-void onSignal(int) {
-    g_interrupted = 1;
+void notify(int pipeWriteEnd) {
     const char byte = 1;
-    ssize_t written = write(g_pipe[1], &byte, 1);  // the pipe is non-blocking; one byte is enough
+    // The pipe is non-blocking; a full pipe is readable already.
+    ssize_t written = write(pipeWriteEnd, &byte, 1);
     (void)written;
+}
+
+void onProcessSignal(int) {
+    g_terminationRequested = 1;
+    notify(g_processPipe[1]);
+}
+
+void onBoxSignal(int) {
+    g_boxInterrupted = 1;
+    notify(g_boxPipe[1]);
+}
+
+// Runs detached until the process ends; uses only state that needs no
+// destruction, so the process may exit around it.
+void watchdog() {
+    struct pollfd wait = {g_processPipe[0], POLLIN, 0};
+    while (poll(&wait, 1, -1) != 1) {
+    }
+    std::this_thread::sleep_for(g_policy.grace);
+    removeRegisteredPaths();
+    if (g_policy.announcement != nullptr) {
+        const char* text = g_policy.announcement;
+        size_t length = 0;
+        while (text[length] != '\0') {
+            ++length;
+        }
+        ssize_t written = write(STDERR_FILENO, text, length);
+        (void)written;
+    }
+    _exit(g_policy.exitCode);
+}
+
+void install(const int* signals, int count, void (*handler)(int), struct sigaction* previous) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (int i = 0; i < count; ++i) {
+        sigaction(signals[i], &action, previous != nullptr ? &previous[i] : nullptr);
+    }
 }
 
 }  // namespace
 
-InterruptWatch::InterruptWatch() {
-    g_interrupted = 0;
-    if (pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0) {
-        g_pipe[0] = g_pipe[1] = -1;
+void watchForTermination(const TerminationPolicy& policy) {
+    if (g_processPipe[0] >= 0 || pipe2(g_processPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return;
     }
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (int i = 0; i < 2; ++i) {
-        sigaction(kSignals[i], &action, &g_previous[i]);
+    g_policy = policy;
+    install(kProcessSignals, 4, onProcessSignal, nullptr);
+    // A signal that came before the thread runs is waiting in the pipe.
+    try {
+        std::thread(watchdog).detach();
+    } catch (...) {
+        // No thread: the handlers still hand the request to the orderly path.
     }
 }
 
-InterruptWatch::~InterruptWatch() {
-    for (int i = 0; i < 2; ++i) {
-        sigaction(kSignals[i], &g_previous[i], nullptr);
+bool terminationRequested() { return g_terminationRequested != 0; }
+
+InterruptWatch::InterruptWatch() {
+    if (g_processPipe[0] >= 0) {
+        return;
     }
-    for (int& end : g_pipe) {
+    ownHandlers_ = true;
+    g_boxInterrupted = 0;
+    if (pipe2(g_boxPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        g_boxPipe[0] = g_boxPipe[1] = -1;
+    }
+    install(kBoxSignals, 2, onBoxSignal, g_previous);
+}
+
+InterruptWatch::~InterruptWatch() {
+    if (!ownHandlers_) {
+        return;
+    }
+    for (int i = 0; i < 2; ++i) {
+        sigaction(kBoxSignals[i], &g_previous[i], nullptr);
+    }
+    for (int& end : g_boxPipe) {
         if (end >= 0) {
             close(end);
             end = -1;
@@ -49,8 +118,8 @@ InterruptWatch::~InterruptWatch() {
     }
 }
 
-int InterruptWatch::fd() const { return g_pipe[0]; }
+int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : g_processPipe[0]; }
 
-bool InterruptWatch::interrupted() const { return g_interrupted != 0; }
+bool InterruptWatch::interrupted() const { return ownHandlers_ ? g_boxInterrupted != 0 : terminationRequested(); }
 
 }  // namespace sdlwin

@@ -1,14 +1,40 @@
-// SIGINT and SIGTERM while a modal message box is up. The rest of the time
-// SDL's own handlers turn them into a quit request that the message loop
-// reads (a WM_CLOSE for the window); but a box waits for its answer, not
-// for the loop, so while one is up the signals must close it at once.
+// Ending the process on SIGINT, SIGTERM, SIGHUP and SIGQUIT, at any moment.
 //
-// The watch replaces the handlers of both signals for its lifetime and puts
-// the previous ones back afterwards. A signal makes fd() readable, which
-// the box's wait includes.
+// The process's watch (watchForTermination, installed first thing in main):
+// a signal marks the process as asked to end and makes fd() readable for
+// good. The orderly path reads that: the message loop hands it to the
+// application's window as a close request, and a message box that is up
+// closes at once. A signal cannot pull a thread out of the GL driver or out
+// of a read from a display that does not answer, so a watchdog thread, woken
+// by the same pipe, gives the orderly path a short grace and then removes
+// the registered temporary paths (removal_registry.h) and ends the process
+// with the policy's exit code, running nothing else. The display's windows,
+// boxes included, go with the process's X connections.
+//
+// InterruptWatch: what a message box waits on while it is up. Under the
+// process's watch it is that watch; without one (a test that shows boxes in
+// its own process) it replaces the SIGINT and SIGTERM handlers for its
+// lifetime and puts the previous ones back afterwards.
 #pragma once
 
+#include <chrono>
+
 namespace sdlwin {
+
+struct TerminationPolicy {
+    // How long the orderly path may take before the watchdog ends the process.
+    std::chrono::milliseconds grace;
+    int exitCode;
+    // Written on standard error when the watchdog ends the process; may be null.
+    const char* announcement;
+};
+
+// Installs the handlers and starts the watchdog (once per process; later
+// calls change nothing). Signal dispositions set earlier are replaced.
+void watchForTermination(const TerminationPolicy& policy);
+
+// True once a termination signal has come under the process's watch.
+bool terminationRequested();
 
 class InterruptWatch {
 public:
@@ -17,9 +43,12 @@ public:
     InterruptWatch(const InterruptWatch&) = delete;
     InterruptWatch& operator=(const InterruptWatch&) = delete;
 
-    // Readable once SIGINT or SIGTERM has come; -1 when no pipe could be made.
+    // Readable once a termination signal has come; -1 when no pipe could be made.
     int fd() const;
     bool interrupted() const;
+
+private:
+    bool ownHandlers_ = false;
 };
 
 }  // namespace sdlwin

@@ -5,7 +5,7 @@
 // been pressed; so does a box's whole text when the box could show only
 // part of it.
 //
-// SIGINT or SIGTERM while a box is up closes it and makes the program quit:
+// A termination signal while a box is up closes it and makes the program quit:
 // the call returns, later boxes are not shown (their text goes to standard
 // error), and the message loop, if it runs, gets the quit request as if the
 // signal had come while it ran.
@@ -37,9 +37,12 @@ void writeToStandardError(const std::string& title, const std::string& text) {
     std::fflush(stderr);
 }
 
-// A quit request that reached SDL before the box (its handlers turn the
-// signals into one): the person asked to end, so no box is shown.
+// A termination signal, or a quit request that reached SDL, before the box:
+// the person asked to end, so no box is shown.
 bool quitAlreadyRequested() {
+    if (sdlwin::terminationRequested()) {
+        return true;
+    }
     if (!sdlwin::videoReady()) {
         return false;
     }

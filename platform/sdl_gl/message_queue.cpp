@@ -4,6 +4,8 @@
 // GetMessageA waits, and only when nothing is queued.
 #include <deque>
 
+#include "platform/sdl_gl/interrupt_watch.h"
+#include "platform/sdl_gl/screen_bounds.h"
 #include "platform/sdl_gl/sdl_keys.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 
@@ -12,6 +14,8 @@ namespace {
 
 std::deque<MSG> g_queue;
 bool g_quitPosted = false;
+// The process's termination request has been handed to a window.
+bool g_terminationPassedOn = false;
 int g_quitCode = 0;
 
 // Bit 29 of a key message's lParam: Alt was held.
@@ -56,6 +60,9 @@ void translate(const SDL_Event& event) {
             // menu's close command.
             post(window, WM_SYSCOMMAND, SC_CLOSE, 0);
         } else if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            // The GL drawable follows the window; past the screen it would
+            // only cost memory.
+            keepWithinScreen(SDL_GetWindowFromID(event.window.windowID));
             const LPARAM size = (static_cast<LPARAM>(event.window.data2 & 0xFFFF) << 16) |
                                 static_cast<LPARAM>(event.window.data1 & 0xFFFF);
             post(window, WM_SIZE, 0, size);
@@ -89,10 +96,24 @@ void translate(const SDL_Event& event) {
     }
 }
 
+// A termination signal (interrupt_watch.h) asks the application's window
+// to close, as SDL's quit request does; once, when there is a window to ask.
+void passOnTermination() {
+    if (g_terminationPassedOn || !terminationRequested()) {
+        return;
+    }
+    HWND window = firstLiveWindow();
+    if (window != nullptr) {
+        g_terminationPassedOn = true;
+        post(window, WM_CLOSE, 0, 0);
+    }
+}
+
 void pumpSdlEvents() {
     if (!videoReady()) {
         return;
     }
+    passOnTermination();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         translate(event);

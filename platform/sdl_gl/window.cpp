@@ -6,6 +6,7 @@
 
 #include "platform/gl/cp932_text.h"
 #include "platform/sdl_gl/display_connection.h"
+#include "platform/sdl_gl/screen_bounds.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
@@ -110,6 +111,10 @@ bool startSdlVideo() {
     // other drivers are not tried (failing, they print complaints of their own).
     if (!named("SDL_VIDEODRIVER") && named("DISPLAY") && !named("WAYLAND_DISPLAY")) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        // SDL's connection would wait for a silent server without a limit.
+        if (!displayAnswers()) {
+            return false;
+        }
     }
     if (startSdlVideoOnce()) {
         return true;
@@ -225,6 +230,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     if (sdlWindow == nullptr) {
         return nullptr;
     }
+    keepWithinScreen(sdlWindow);
 
     records().push_back(std::make_unique<HWND__>());
     HWND__* window = records().back().get();

@@ -1,15 +1,23 @@
-// The demo binary ended from outside: the X display going away, SIGINT and
-// SIGTERM, SIGKILL; each while it draws and while a start-up box is up (no
-// shader.bin). Every way ends the process with exit code 0, without a core
-// dump, promptly, and leaves no box on the screen. Also where its boxes go.
+// The demo binary ended from outside: the X display going away, SIGINT,
+// SIGTERM, SIGHUP and SIGQUIT, SIGKILL; each while it draws and while a
+// start-up box is up (no shader.bin), and the signals also as soon as the
+// process can catch them and while the GL driver is busy compiling. Every
+// way ends the process with exit code 0, without a core dump, promptly, and
+// leaves no box on the screen. Also where its boxes go, with a standard
+// descriptor closed at start, on a display that does not answer, and what a
+// window resized far past the screen costs.
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 
 #include "tests/e2e/demo_process.h"
 #include "tests/e2e/demo_watch.h"
@@ -118,9 +126,199 @@ TEST_P(Signal, EndsTheDemoPromptlyWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Signals, Signal,
                          ::testing::Values(SignalCase{"InterruptWhileDrawing", SIGINT, Moment::Drawing},
                                            SignalCase{"TerminateWhileDrawing", SIGTERM, Moment::Drawing},
+                                           SignalCase{"HangUpWhileDrawing", SIGHUP, Moment::Drawing},
+                                           SignalCase{"QuitWhileDrawing", SIGQUIT, Moment::Drawing},
                                            SignalCase{"InterruptWhileABoxIsUp", SIGINT, Moment::BoxUp},
-                                           SignalCase{"TerminateWhileABoxIsUp", SIGTERM, Moment::BoxUp}),
+                                           SignalCase{"TerminateWhileABoxIsUp", SIGTERM, Moment::BoxUp},
+                                           SignalCase{"HangUpWhileABoxIsUp", SIGHUP, Moment::BoxUp},
+                                           SignalCase{"QuitWhileABoxIsUp", SIGQUIT, Moment::BoxUp}),
                          [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+// Far longer than the demo needs to end after a signal, far shorter than
+// the stalls the tests below put it in.
+constexpr auto kPromptLimit = std::chrono::seconds(20);
+
+long millisecondsSince(std::chrono::steady_clock::time_point start) {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
+struct EarlySignalCase {
+    const char* name;
+    int signal;
+};
+
+void PrintTo(const EarlySignalCase& c, std::ostream* os) { *os << c.name; }
+
+class EarlySignal : public ::testing::TestWithParam<EarlySignalCase> {};
+
+// The signal comes as soon as the process catches it: before the window,
+// the device and the effect exist. It still ends the demo, with exit code 0.
+TEST_P(EarlySignal, EndsTheDemoWithExitCodeZero) {
+    const std::string folder = makeFolder(std::string("Early") + GetParam().name);
+    copyFile(kEffect, folder + "/shader.bin");
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(xprobe::pollUntil([&] { return demo.handles(GetParam().signal) || !demo.running(); }, kHangLimit));
+    demo.signal(GetParam().signal);
+    ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still running";
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EarlySignal,
+                         ::testing::Values(EarlySignalCase{"Interrupt", SIGINT}, EarlySignalCase{"Terminate", SIGTERM},
+                                           EarlySignalCase{"HangUp", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<EarlySignalCase>& param) { return param.param.name; });
+
+// The demo's effect with loops whose condition never holds added to one
+// fragment stage: the driver's optimiser spends minutes on them, in a call
+// that no signal interrupts.
+std::string effectThatStallsTheCompiler() {
+    std::ifstream file(kEffect);
+    std::stringstream text;
+    text << file.rdbuf();
+    std::string effect = text.str();
+    const std::string anchor = "    outColor = vec4(lineColor.rgb, 1.0);\n";
+    std::string loops = "    float stall = 0.0;\n";
+    for (int i = 0; i < 20; ++i) {
+        loops += "    while (eyePosition.w > 1.0e30 + stall) { stall += 1.0; }\n";
+    }
+    const std::size_t at = effect.find(anchor);
+    return at == std::string::npos ? "" : effect.insert(at, loops);
+}
+
+class StalledDriver : public ::testing::TestWithParam<EarlySignalCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+    xprobe::Probe probe_;
+};
+
+TEST_P(StalledDriver, SignalStillEndsTheDemoPromptly) {
+    const std::string effect = effectThatStallsTheCompiler();
+    ASSERT_FALSE(effect.empty()) << "the anchor line is gone from the effect";
+    const std::string folder = makeFolder(std::string("Stalled") + GetParam().name);
+    std::ofstream(folder + "/shader.bin") << effect;
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    ASSERT_TRUE(xprobe::pollUntil([&] { return demo.handles(GetParam().signal) || !demo.running(); }, kHangLimit));
+    // Into the compile, whichever step of start-up or first frame makes it.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    ASSERT_TRUE(demo.running()) << "ended before the signal; stderr: " << demo.standardError();
+    const auto sent = std::chrono::steady_clock::now();
+    demo.signal(GetParam().signal);
+    ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still running";
+    std::cout << "[ measured ] ended " << millisecondsSince(sent) << " ms after the signal\n";
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_TRUE(xprobe::pollUntil([&] { return probe_.dialogsOf(demo.pid()).empty(); }, kHangLimit))
+        << "a box outlived the demo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, StalledDriver,
+                         ::testing::Values(EarlySignalCase{"Interrupt", SIGINT}, EarlySignalCase{"Terminate", SIGTERM},
+                                           EarlySignalCase{"HangUp", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<EarlySignalCase>& param) { return param.param.name; });
+
+// A server that accepts the connection and never answers counts as no
+// display: the window cannot be made, and the boxes go to standard error.
+TEST(SilentDisplay, CountsAsNoDisplay) {
+    PrivateXServer server;
+    ASSERT_FALSE(server.display().empty()) << "Xvfb did not start";
+    server.freeze();
+    const std::string folder = makeFolder("SilentDisplay");
+    copyFile(kEffect, folder + "/shader.bin");
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    options.display = server.display();
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still waiting for the display";
+    std::cout << "[ measured ] ended " << millisecondsSince(started) << " ms after start\n";
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_NE(demo.standardError().find(u8"ウィンドウの作成に失敗."), std::string::npos) << demo.standardError();
+}
+
+struct ClosedDescriptorCase {
+    const char* name;
+    int descriptor;
+};
+
+void PrintTo(const ClosedDescriptorCase& c, std::ostream* os) { *os << c.name; }
+
+class ClosedDescriptor : public ::testing::TestWithParam<ClosedDescriptorCase> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+    xprobe::Probe probe_;
+};
+
+// Started with a standard descriptor closed, the demo's X connections must
+// not take its number: the boxes' text, written to standard error once a
+// signal closes the box, would go into the connection.
+TEST_P(ClosedDescriptor, BoxesAndSignalsStillWork) {
+    const std::string folder = makeFolder(std::string("Closed") + GetParam().name);
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    options.closedDescriptor = GetParam().descriptor;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    ASSERT_NE(waitForDemoBox(probe_, demo, kHangLimit), 0u) << "no box; stderr: " << demo.standardError();
+    demo.signal(SIGTERM);
+    ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still running";
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_TRUE(xprobe::pollUntil([&] { return probe_.dialogsOf(demo.pid()).empty(); }, kHangLimit))
+        << "a box outlived the demo";
+    EXPECT_EQ(demo.standardError(), GetParam().descriptor == 2 ? "" : kBoxesAsText);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptor,
+                         ::testing::Values(ClosedDescriptorCase{"Input", 0}, ClosedDescriptorCase{"Output", 1},
+                                           ClosedDescriptorCase{"Error", 2}),
+                         [](const ::testing::TestParamInfo<ClosedDescriptorCase>& param) { return param.param.name; });
+
+// A window resized far past the screen (as xdotool can, with no window
+// manager to refuse) goes back within the screen; the memory the drawable
+// costs stays near what it costs at the normal size.
+TEST(HugeWindow, StaysWithinTheScreenAndItsMemory) {
+    const xprobe::Probe probe;
+    ASSERT_TRUE(probe.connected()) << "no X display";
+    const std::string folder = makeFolder("HugeWindow");
+    copyFile(kEffect, folder + "/shader.bin");
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    options.frameCounter = VANDRETH_FRAME_COUNTER;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    const xprobe::XWindow window = waitForDemoWindow(probe, demo, kHangLimit);
+    ASSERT_NE(window, 0u) << "no window; stderr: " << demo.standardError();
+    const auto framesFrom = [&](unsigned long count) {
+        const unsigned long target = demo.framesPresented() + count;
+        return xprobe::pollUntil([&] { return demo.framesPresented() >= target || !demo.running(); }, kHangLimit);
+    };
+    ASSERT_TRUE(framesFrom(60));
+    const long normal = demo.residentKilobytes();
+
+    probe.resize(window, 16384, 16384);
+    ASSERT_TRUE(framesFrom(60)) << "frames stopped";
+    const long resized = demo.residentKilobytes();
+    const xprobe::WindowState screen = probe.state(probe.root());
+    const xprobe::WindowState state = probe.state(window);
+    std::cout << "[ measured ] resident " << normal / 1024 << " MB before, " << resized / 1024 << " MB after; window "
+              << state.width << " x " << state.height << "\n";
+    EXPECT_LE(state.width, screen.width);
+    EXPECT_LE(state.height, screen.height);
+    EXPECT_LE(resized, normal * 3 / 2);
+
+    probe.sendCloseRequest(window);
+    expectCleanEnd(demo);
+}
 
 class Boxes : public ::testing::Test {
 protected:

@@ -56,6 +56,9 @@ DemoProcess::DemoProcess(const std::string& binary, const Options& options)
         dup2(unread[1], STDERR_FILENO);
     }
     dup2(nullFile, STDIN_FILENO);
+    if (options.closedDescriptor >= 0) {
+        close(options.closedDescriptor);
+    }
     if (!options.withDisplay) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
@@ -126,6 +129,32 @@ unsigned long DemoProcess::framesPresented() const {
     unsigned long frames = 0;
     file >> frames;
     return frames;
+}
+
+namespace {
+
+// A field of /proc/PID/status ("SigCgt:", "VmRSS:"), as text; "" when absent.
+std::string statusField(pid_t pid, const std::string& name) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, name.size(), name) == 0) {
+            return line.substr(name.size());
+        }
+    }
+    return "";
+}
+
+}  // namespace
+
+bool DemoProcess::handles(int signal) const {
+    const std::string caught = statusField(pid_, "SigCgt:");
+    return !caught.empty() && ((std::stoull(caught, nullptr, 16) >> (signal - 1)) & 1) != 0;
+}
+
+long DemoProcess::residentKilobytes() const {
+    const std::string resident = statusField(pid_, "VmRSS:");
+    return resident.empty() ? 0 : std::stol(resident);
 }
 
 std::string DemoProcess::standardError() const {

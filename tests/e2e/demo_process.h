@@ -22,6 +22,9 @@ public:
         // Standard error a pipe that nobody reads any more (its reader has
         // gone), instead of the file standardError() reads.
         bool standardErrorUnread = false;
+        // A standard descriptor (0, 1 or 2) the child starts with closed, as a
+        // launcher may start it; -1 for none.
+        int closedDescriptor = -1;
         // Variables set for the child, "NAME=value", after all of the above.
         std::vector<std::string> environment;
         // The child may not bypass file permissions even when run by root,
@@ -49,6 +52,10 @@ public:
     // Frames presented so far (with a frame counter; else 0).
     unsigned long framesPresented() const;
     int termSignal() const { return termSignal_; }
+    // True once the child handles the signal (its disposition is a handler).
+    bool handles(int signal) const;
+    // The child's resident memory now, in kilobytes; 0 when it cannot be read.
+    long residentKilobytes() const;
     // The child's peak resident memory, its own children's included, in
     // kilobytes; 0 until it has ended.
     long peakResidentKilobytes() const { return peakResidentKilobytes_; }

@@ -234,6 +234,11 @@ void Probe::sendKey(XWindow window, const char* keyName, bool withAlt) const {
     XFlush(display_);
 }
 
+void Probe::resize(XWindow window, int width, int height) const {
+    XResizeWindow(display_, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(display_, False);
+}
+
 void Probe::sendCloseRequest(XWindow window) const {
     XEvent event = {};
     event.xclient.type = ClientMessage;

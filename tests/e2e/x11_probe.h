@@ -76,6 +76,10 @@ public:
     // keyboard sends them.
     void sendKey(XWindow window, const char* keyName, bool withAlt = false) const;
 
+    // Resizes the window directly, as a program such as xdotool does,
+    // whatever its size hints say.
+    void resize(XWindow window, int width, int height) const;
+
     // What a window manager's close box sends: WM_DELETE_WINDOW.
     void sendCloseRequest(XWindow window) const;
 

@@ -55,6 +55,12 @@ PrivateXServer::PrivateXServer() {
 
 PrivateXServer::~PrivateXServer() { kill(); }
 
+void PrivateXServer::freeze() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGSTOP);
+    }
+}
+
 void PrivateXServer::kill() {
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);

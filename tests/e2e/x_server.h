@@ -24,6 +24,9 @@ public:
     const std::string& display() const { return display_; }
     // The display goes away at once, as when a server crashes.
     void kill();
+    // The server stops answering but keeps its socket: new connections are
+    // accepted by the system and then wait for ever, as with a hung server.
+    void freeze();
 
 private:
     pid_t pid_ = -1;

@@ -1,13 +1,21 @@
 // vandreth_capture: runs the demo headless for a number of frames and writes
 // pictures of chosen frames. See captureUsage for the command line.
+#include <chrono>
 #include <cstdio>
 #include <string>
 
+#include "platform/sdl_gl/process_start.h"
 #include "tools/capture/capture_options.h"
 #include "tools/capture/capture_run.h"
 #include "tools/command_line/command_line.h"
 
+// A signal ends the run at once: the pictures not yet written never will be,
+// so the run failed; the temporary effect folder is removed first.
+constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), toolcli::kExitFailed,
+                                                   "vandreth_capture: stopped by a signal before the run was done\n"};
+
 int main(int argc, char** argv) {
+    sdlwin::startProcess(kStoppedRun);
     const std::string program = toolcli::programName(argc, argv, "vandreth_capture");
     const CaptureCommandLine commandLine = parseCaptureCommandLine(toolcli::argumentsOf(argc, argv));
     switch (commandLine.action) {

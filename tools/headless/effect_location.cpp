@@ -7,6 +7,7 @@
 
 #include "platform/api/effect_names.h"
 #include "platform/effect/effect_file.h"
+#include "platform/sdl_gl/removal_registry.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +15,7 @@ EffectLocation::~EffectLocation() {
     if (!temporary_.empty()) {
         std::error_code ignored;
         fs::remove_all(temporary_, ignored);
+        sdlwin::unregisterForRemoval(temporary_.string());
     }
 }
 
@@ -79,6 +81,8 @@ bool EffectLocation::linkFromTemporary(std::string& error) {
         return false;
     }
     temporary_ = name;
+    // Removed by the destructor, or by a signal's or a lost display's end.
+    sdlwin::registerForRemoval(name);
     fs::create_symlink(file_, temporary_ / effect::kFileName, failure);
     if (failure) {
         error = "cannot link the effect: " + failure.message();
