@@ -173,21 +173,22 @@ INSTANTIATE_TEST_SUITE_P(Signals, EarlySignal,
                                            EarlySignalCase{"HangUp", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT}),
                          [](const ::testing::TestParamInfo<EarlySignalCase>& param) { return param.param.name; });
 
-// The demo's effect with loops whose condition never holds added to one
-// fragment stage: the driver's optimiser spends minutes on them, in a call
-// that no signal interrupts.
+// The demo's effect with a switch of 835 cases added to one fragment stage:
+// the driver's optimiser spends tens of seconds on it, in a call that no
+// signal interrupts.
 std::string effectThatStallsTheCompiler() {
     std::ifstream file(kEffect);
     std::stringstream text;
     text << file.rdbuf();
     std::string effect = text.str();
     const std::string anchor = "    outColor = vec4(lineColor.rgb, 1.0);\n";
-    std::string loops = "    float stall = 0.0;\n";
-    for (int i = 0; i < 20; ++i) {
-        loops += "    while (eyePosition.w > 1.0e30 + stall) { stall += 1.0; }\n";
+    std::string stall = "    float stall = 0.0;\n    switch (int(eyePosition.w)) {\n";
+    for (int i = 0; i < 835; ++i) {
+        stall += "    case " + std::to_string(i) + ": stall = " + std::to_string(i) + ".5; break;\n";
     }
+    stall += "    }\n    outColor = vec4(lineColor.rgb + vec3(stall * 1.0e-9), 1.0);\n";
     const std::size_t at = effect.find(anchor);
-    return at == std::string::npos ? "" : effect.insert(at, loops);
+    return at == std::string::npos ? "" : effect.replace(at, anchor.size(), stall);
 }
 
 class StalledDriver : public ::testing::TestWithParam<EarlySignalCase> {
