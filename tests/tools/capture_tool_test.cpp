@@ -4,10 +4,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "capture_paths.h"
 #include "image_compare.h"
@@ -181,5 +184,82 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
         EXPECT_FALSE(fs::exists(scratch.file("f.png")));
     }
 }
+
+}  // namespace
+
+namespace {
+
+struct SignalCase {
+    const char* name;
+    int signal;
+};
+
+class CaptureToolSignal : public ::testing::TestWithParam<SignalCase> {};
+
+// A signal during a long run stops it at once as a failed run, and the
+// temporary folder that links an effect of another name is removed.
+TEST_P(CaptureToolSignal, StopsTheRunAndLeavesNoTemporaryFiles) {
+    ScratchDirectory scratch;
+    const std::string temporary = scratch.file("tmp");
+    fs::create_directories(temporary);
+    fs::copy_file(tooltest::effectFile(), scratch.file("my.fx"));
+    ToolOptions options;
+    options.environment["TMPDIR"] = temporary;
+    options.signalNumber = GetParam().signal;
+    options.signalAfterMs = 1500;
+    options.timeoutSeconds = 60;
+    const ToolRun run = runTool(
+        tooltest::captureTool(),
+        {"--frames", "1000000", "--shader", scratch.file("my.fx"), "--out", scratch.file("frame-%d.png")}, options);
+    EXPECT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(run.exitCode, 1) << describe(run);
+    EXPECT_THAT(run.err, HasSubstr("stopped by a signal")) << describe(run);
+    EXPECT_TRUE(fs::is_empty(temporary)) << "a temporary file was left behind";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, CaptureToolSignal,
+                         ::testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM},
+                                           SignalCase{"HangUp", SIGHUP}, SignalCase{"Quit", SIGQUIT}),
+                         [](const ::testing::TestParamInfo<SignalCase>& param) { return param.param.name; });
+
+struct ClosedDescriptorCase {
+    const char* name;
+    int descriptor;
+    bool effectCompiles;
+    int exitCode;
+};
+
+class CaptureToolClosedDescriptor : public ::testing::TestWithParam<ClosedDescriptorCase> {};
+
+// Started with a standard descriptor closed, the tool's X connection must not
+// take its number: its messages and list of pictures would go into it.
+TEST_P(CaptureToolClosedDescriptor, EndsAsWithTheDescriptorOpen) {
+    const ClosedDescriptorCase& c = GetParam();
+    ScratchDirectory scratch;
+    std::ifstream source(tooltest::effectFile());
+    std::stringstream text;
+    text << source.rdbuf();
+    std::string effect = text.str();
+    if (!c.effectCompiles) {
+        const std::size_t at = effect.find("void main() {");
+        ASSERT_NE(at, std::string::npos);
+        effect.insert(at, "this does not compile;\n");
+    }
+    std::ofstream(scratch.file("shader.bin")) << effect;
+    ToolOptions options;
+    options.closedDescriptor = c.descriptor;
+    const ToolRun run = runTool(tooltest::captureTool(),
+                                {"--frames", "1", "--shader", scratch.path(), "--out", scratch.file("f.png")}, options);
+    EXPECT_TRUE(run.exited) << describe(run);
+    EXPECT_EQ(run.exitCode, c.exitCode) << describe(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Descriptors, CaptureToolClosedDescriptor,
+                         ::testing::Values(ClosedDescriptorCase{"InputOnARun", 0, true, 0},
+                                           ClosedDescriptorCase{"OutputOnARun", 1, true, 0},
+                                           ClosedDescriptorCase{"ErrorOnARun", 2, true, 0},
+                                           ClosedDescriptorCase{"OutputOnAFailedRun", 1, false, 1},
+                                           ClosedDescriptorCase{"ErrorOnAFailedRun", 2, false, 1}),
+                         [](const ::testing::TestParamInfo<ClosedDescriptorCase>& param) { return param.param.name; });
 
 }  // namespace

@@ -73,6 +73,9 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(127);
         }
+        if (options.closedDescriptor >= 0) {
+            close(options.closedDescriptor);
+        }
         if (directory != nullptr && chdir(directory) != 0) {
             _exit(127);
         }
@@ -81,12 +84,19 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     }
 
     ToolRun run;
+    const auto started = std::chrono::steady_clock::now();
+    bool signalled = options.signalNumber == 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(child, &status, WNOHANG);
         if (done == child) {
             break;
+        }
+        if (!signalled &&
+            std::chrono::steady_clock::now() >= started + std::chrono::milliseconds(options.signalAfterMs)) {
+            kill(child, options.signalNumber);
+            signalled = true;
         }
         if (std::chrono::steady_clock::now() > deadline) {
             kill(child, SIGKILL);

@@ -23,6 +23,12 @@ struct ToolOptions {
     // Variables set (a value) or removed (nullopt) in the child's environment.
     std::map<std::string, std::optional<std::string>> environment;
     int timeoutSeconds = 120;
+    // A standard descriptor (0, 1 or 2) the child starts with closed; -1 for
+    // none. Its output is then not captured.
+    int closedDescriptor = -1;
+    // A signal sent to the child this long after it started; 0 for none.
+    int signalNumber = 0;
+    int signalAfterMs = 0;
 };
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolOptions& options = {});
