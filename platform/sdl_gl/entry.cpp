@@ -3,8 +3,12 @@
 #include <signal.h>
 
 #include "platform/api/win32_api.h"
+#include "platform/sdl_gl/start_up_probe.h"
 
 int main() {
+    // The demo tries its start-up in a hidden copy of itself first; in that
+    // copy, this makes the platform run hidden and report.
+    sdlgl::setUpStartUpProbe();
     // The program writes to standard error and to its X connection only.
     // Either may be closed by the other end (a pipe's reader gone, the X
     // server gone); the write then fails, and the program goes on to its own
