@@ -59,7 +59,8 @@ bool readUsage(pid_t child, ChildUsage& usage) {
     }
     unsigned long long utime = 0, stime = 0;
     long long rss = 0;
-    if (std::sscanf(at + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %*u %*u %lld",
+    if (std::sscanf(at + 1,
+                    " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu %*d %*d %*d %*d %*d %*d %*u %*u %lld",
                     &utime, &stime, &rss) != 3) {
         return false;
     }

@@ -49,7 +49,10 @@ struct ProbeBudget {
     double processorSeconds = 2.0;
     // A child that sleeps instead of computing is ended too.
     double wallSeconds = 20.0;
-    long residentKilobytes = 384L * 1024;
+    // Samples come every 10 ms, and a driver can grow by 1 GB a second: the
+    // child may pass this by some 60 MB before it is stopped, which with the
+    // demo's own 80 MB stays under 512 MB.
+    long residentKilobytes = 320L * 1024;
 };
 
 struct ProbeResult {
