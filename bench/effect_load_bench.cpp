@@ -33,6 +33,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How long a shape's load and first draw may run in the benchmark itself.
+constexpr unsigned kInProcessLimitSeconds = 30;
+
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
@@ -388,6 +391,9 @@ int main(int argc, char** argv) {
         }
         pid_t child = fork();
         if (child == 0) {
+            // Shapes the driver makes costly would run for minutes here: the
+            // in-process figures stop at a bound, the probe's column goes on.
+            alarm(kInProcessLimitSeconds);
             close(pipeEnds[0]);
             Figures figures = measure(text);
             const ssize_t written = write(pipeEnds[1], &figures, sizeof figures);
@@ -402,7 +408,8 @@ int main(int argc, char** argv) {
         wait4(child, &status, 0, &usage);
         const std::string probe = probeFigures(text);
         if (!got || !figures.loaded) {
-            std::printf("%-30s %7zuK   (not loaded)%37s   %s\n", shape.name, text.size() / 1024, "", probe.c_str());
+            std::printf("%-30s %7zuK   %-48s   %s\n", shape.name, text.size() / 1024,
+                        WIFSIGNALED(status) ? "(over the bound; not measured)" : "(not loaded)", probe.c_str());
             continue;
         }
         std::printf("%-30s %7zuK %7u %9.0f %9.0f %9.0f %8ld   %s\n", shape.name, text.size() / 1024, figures.passes,
