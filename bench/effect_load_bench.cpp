@@ -28,10 +28,14 @@
 #include "platform/gl/gl_device.h"
 #include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/sdl_gl_context.h"
+#include "platform/sdl_gl/start_up_probe.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a shape's load and first draw may run in the benchmark itself.
+constexpr unsigned kInProcessLimitSeconds = 30;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -187,6 +191,60 @@ std::vector<Shape> shapes(const std::string& demoEffect) {
          [] {
              return mostPasses("x += 1.0;");
          }},
+        // Shapes the weighing lets through that the driver makes costly:
+        // the start-up probe is what bounds them.
+        {"20 never-true loops",
+         [] {
+             return effectOf("", "while (x > 1.0e30) { x = x * 0.5 + y; }", 20, 1);
+         }},
+        {"40 never-true loops",
+         [] {
+             return effectOf("", "while (x > 1.0e30) { x = x * 0.5 + y; }", 40, 1);
+         }},
+        {"a switch of 835 cases",
+         [] {
+             std::string cases;
+             for (int i = 0; i < 835; ++i) {
+                 cases += "case " + std::to_string(i) + ": x = " + std::to_string(i) + ".5; break;\n";
+             }
+             return effectOf("", "switch (int(y)) {\n" + cases + "}", 1, 1);
+         }},
+        {"942 nested ?:",
+         [] {
+             std::string expression = "x";
+             for (int i = 0; i < 942; ++i) {
+                 expression = "(x > " + std::to_string(i) + ".5 ? " + expression + " : x)";
+             }
+             return effectOf("", "x = " + expression + ";", 1, 1);
+         }},
+        {"250 vec4 parameters summed",
+         [] {
+             std::string parameters;
+             std::string sum = "a";
+             for (int i = 0; i < 250; ++i) {
+                 parameters += "@parameter vec4 p" + std::to_string(i) + "\n";
+                 sum += " + p" + std::to_string(i);
+             }
+             return kHeader + parameters + "@technique T0\n" + pass(0, "", "    a = " + sum + ";\n") + "@end\n";
+         }},
+        {"geometry: 85 triangles a point",
+         [] {
+             return std::string(kHeader) +
+                    "@technique T0\n@pass 0\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
+                    "void main() { gl_Position = vec4(inPosition.xyz, 1.0); }\n"
+                    "@geometry\nlayout(points) in;\nlayout(triangle_strip, max_vertices = 255) out;\n"
+                    "void main() {\n    for (int i = 0; i < 85; ++i) {\n"
+                    "        gl_Position = vec4(-1.0, -1.0, 0.5, 1.0); EmitVertex();\n"
+                    "        gl_Position = vec4(3.0, -1.0, 0.5, 1.0); EmitVertex();\n"
+                    "        gl_Position = vec4(-1.0, 3.0, 0.5, 1.0); EmitVertex();\n"
+                    "        EndPrimitive();\n    }\n}\n"
+                    "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = vec4(0.001); }\n"
+                    "@end\n";
+         }},
+        {"an endless loop at run time",
+         [] {
+             return effectOf("", "for (;;) { x = x * 1.0001 + 1.0; if (x < -1.0e30) break; }", 1, 1);
+         }},
     };
 }
 
@@ -281,6 +339,36 @@ std::string readAll(const char* path) {
     return text.str();
 }
 
+// The demo binary's own start-up probe on the effect, in a scratch folder
+// (the demo reads shader.bin from its current folder): its verdict, the
+// child's processor and wall time and its peak memory.
+std::string probeFigures(const std::string& text) {
+    char folder[] = "/tmp/effect_load_bench.XXXXXX";
+    if (mkdtemp(folder) == nullptr) {
+        return "(no scratch folder)";
+    }
+    const std::string effect = std::string(folder) + "/shader.bin";
+    std::ofstream(effect, std::ios::binary) << text;
+    char here[4096];
+    const bool moved = getcwd(here, sizeof here) != nullptr && chdir(folder) == 0;
+    sdlgl::ProbeResult result;
+    if (moved) {
+        result = sdlgl::runStartUpProbe(VANDRETH_BINARY, sdlgl::ProbeBudget{});
+        if (chdir(here) != 0) {
+            std::perror("chdir");
+        }
+    }
+    std::remove(effect.c_str());
+    rmdir(folder);
+    static const char* const kVerdicts[] = {"presented", "start-up failed", "too slow",
+                                            "too large", "interrupted",     "not run"};
+    char line[160];
+    std::snprintf(line, sizeof line, "%-15s %5.2f s cpu %5.2f s wall %4ld MB",
+                  kVerdicts[static_cast<int>(result.verdict)], result.processorSeconds, result.wallSeconds,
+                  result.peakResidentKilobytes / 1024);
+    return line;
+}
+
 }  // namespace
 
 // A signal ends the measurement at once; its figures are incomplete.
@@ -298,8 +386,8 @@ int main(int argc, char** argv) {
     const std::string demoEffect = readAll(argc == 2 ? argv[1] : VANDRETH_EFFECT_FILE);
     std::printf("limits: %llu a stage, %llu an effect\n", static_cast<unsigned long long>(effectfile::kMaxStageWeight),
                 static_cast<unsigned long long>(effectfile::kMaxEffectWeight));
-    std::printf("%-28s %8s %7s %9s %9s %9s %8s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
-                "peak MB");
+    std::printf("%-30s %8s %7s %9s %9s %9s %8s   %s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
+                "peak MB", "the demo's start-up probe");
     std::fflush(stdout);
     for (const Shape& shape : shapes(demoEffect)) {
         const std::string text = shape.make();
@@ -309,6 +397,9 @@ int main(int argc, char** argv) {
         }
         pid_t child = fork();
         if (child == 0) {
+            // Shapes the driver makes costly would run for minutes here: the
+            // in-process figures stop at a bound, the probe's column goes on.
+            alarm(kInProcessLimitSeconds);
             close(pipeEnds[0]);
             Figures figures = measure(text);
             const ssize_t written = write(pipeEnds[1], &figures, sizeof figures);
@@ -321,13 +412,15 @@ int main(int argc, char** argv) {
         int status = 0;
         struct rusage usage = {};
         wait4(child, &status, 0, &usage);
+        const std::string probe = probeFigures(text);
         if (!got || !figures.loaded) {
-            std::printf("%-28s %7zuK   (not loaded)\n", shape.name, text.size() / 1024);
+            std::printf("%-30s %7zuK   %-48s   %s\n", shape.name, text.size() / 1024,
+                        WIFSIGNALED(status) ? "(over the bound; not measured)" : "(not loaded)", probe.c_str());
             continue;
         }
-        std::printf("%-28s %7zuK %7u %9.0f %9.0f %9.0f %8ld\n", shape.name, text.size() / 1024, figures.passes,
+        std::printf("%-30s %7zuK %7u %9.0f %9.0f %9.0f %8ld   %s\n", shape.name, text.size() / 1024, figures.passes,
                     figures.loadMilliseconds, figures.drawMilliseconds,
-                    figures.loadMilliseconds + figures.drawMilliseconds, usage.ru_maxrss / 1024);
+                    figures.loadMilliseconds + figures.drawMilliseconds, usage.ru_maxrss / 1024, probe.c_str());
         std::fflush(stdout);
     }
     return 0;

@@ -695,6 +695,12 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileNa
         return kInvalidData;
     }
 
+    std::string refusal;
+    if (!flavour::effectStartUpAffordable(file, refusal)) {
+        reportError(compilationErrors, refusal);
+        return E_FAIL;
+    }
+
     // Every device of this platform is a GlDevice.
     GlEffect* created = new (std::nothrow) GlEffect(*static_cast<GlDevice*>(device), file);
     if (created == nullptr) {

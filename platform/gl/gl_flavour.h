@@ -7,6 +7,8 @@
 // shares the rest.
 #pragma once
 
+#include <string>
+
 #include "platform/effect/effect_stage_source.h"
 #include "platform/gl/gl_api.h"
 
@@ -56,5 +58,13 @@ void readFloatTextureLevel0(GLuint texture, GLsizei width, GLsizei height, float
 // Copies vertex data into the bound GL_ARRAY_BUFFER at offset, a range no
 // draw reads any more (mapped without synchronising where GL maps buffers).
 void writeArrayBuffer(GLintptr offset, GLsizeiptr size, const void* data);
+
+// Asked once an effect file has parsed, before the driver compiles it:
+// false, with a message naming file, when building it and drawing the first
+// frame with it would cost more time or memory than start-up may take. The
+// desktop tries the demo's start-up in a child process it can kill
+// (platform/sdl_gl/start_up_probe.h); the browser has no processes and
+// answers true.
+bool effectStartUpAffordable(const std::string& file, std::string& message);
 
 }  // namespace glplatform::flavour

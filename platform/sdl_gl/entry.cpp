@@ -4,6 +4,7 @@
 
 #include "platform/api/win32_api.h"
 #include "platform/sdl_gl/process_start.h"
+#include "platform/sdl_gl/start_up_probe.h"
 
 namespace {
 
@@ -16,6 +17,9 @@ constexpr sdlwin::TerminationPolicy kDemoEnding = {std::chrono::milliseconds(600
 
 int main() {
     sdlwin::startProcess(kDemoEnding);
+    // The demo tries its start-up in a hidden copy of itself first; in that
+    // copy, this makes the platform run hidden and report.
+    sdlgl::setUpStartUpProbe();
     char commandLine[] = "";
     return WinMain(nullptr, nullptr, commandLine, 0);
 }

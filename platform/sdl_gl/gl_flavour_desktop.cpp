@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/sdl_gl/gl_flavour_desktop.h"
+#include "platform/sdl_gl/start_up_probe.h"
 
 namespace glplatform::flavour {
 
@@ -92,6 +93,10 @@ void writeArrayBuffer(GLintptr offset, GLsizeiptr size, const void* data) {
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, offset, size, data);
     }
+}
+
+bool effectStartUpAffordable(const std::string& file, std::string& message) {
+    return sdlgl::startUpProbeAllows(file, message);
 }
 
 }  // namespace glplatform::flavour

@@ -20,6 +20,7 @@
 #include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/interrupt_watch.h"
 #include "platform/sdl_gl/sdl_window.h"
+#include "platform/sdl_gl/start_up_probe.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
 #include "platform/sdl_gl/x11_message_box.h"
@@ -112,6 +113,11 @@ bool xDisplayNamed() {
 }  // namespace
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
+    // A box in the start-up probe means its start-up failed; the demo's own
+    // start-up shows it.
+    if (sdlgl::isStartUpProbe()) {
+        sdlgl::endStartUpProbe(false);
+    }
     sdlwin::destroyDeferredSdlWindows();
     const std::string message = glplatform::utf8FromCp932(text);
     const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);

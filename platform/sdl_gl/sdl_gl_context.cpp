@@ -8,9 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "platform/gl/gl_api.h"
 #include "platform/gl/gl_window_context.h"
 #include "platform/sdl_gl/gl_flavour_desktop.h"
 #include "platform/sdl_gl/sdl_window.h"
+#include "platform/sdl_gl/start_up_probe.h"
 
 namespace sdlgl {
 
@@ -45,7 +47,14 @@ public:
     void releaseCurrent() override { SDL_GL_MakeCurrent(window_, nullptr); }
     bool drawsInto(HWND window) const override { return sdlWindowOf(window) == window_; }
     void drawableSize(int& width, int& height) override { SDL_GL_GetDrawableSize(window_, &width, &height); }
-    void present() override { SDL_GL_SwapWindow(window_); }
+    void present() override {
+        SDL_GL_SwapWindow(window_);
+        if (isStartUpProbe()) {
+            // The frame is drawn to its last pixel before the probe reports.
+            glFinish();
+            endStartUpProbe(true);
+        }
+    }
 
 private:
     SDL_Window* window_;

@@ -8,6 +8,7 @@
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/screen_bounds.h"
 #include "platform/sdl_gl/sdl_window.h"
+#include "platform/sdl_gl/start_up_probe.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
 
@@ -241,7 +242,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD st
     window->style = style;
     live().push_back(window);
 
-    if (style & WS_VISIBLE) {
+    if ((style & WS_VISIBLE) && !sdlgl::isStartUpProbe()) {
         SDL_ShowWindow(sdlWindow);
     }
     return window;
@@ -255,7 +256,7 @@ BOOL WINAPI ShowWindow(HWND window, int showCommand) {
     const bool wasVisible = (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
     if (showCommand == SW_HIDE) {
         SDL_HideWindow(record->sdlWindow);
-    } else {
+    } else if (!sdlgl::isStartUpProbe()) {  // the probe's window is never shown
         SDL_ShowWindow(record->sdlWindow);
     }
     return wasVisible ? TRUE : FALSE;

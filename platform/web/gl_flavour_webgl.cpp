@@ -34,6 +34,9 @@ void setLineSmoothing(bool) {}
 
 bool hasGeometryStage() { return false; }
 
+// A page has no child processes to try a start-up in.
+bool effectStartUpAffordable(const std::string&, std::string&) { return true; }
+
 GLenum geometryShaderType() { return 0; }
 
 GLenum geometryInputType(GLuint) { return 0; }

@@ -39,6 +39,10 @@ extern "C" void SDL_GL_SwapWindow(SDL_Window* window) {
     if (real != nullptr) {
         real(window);
     }
+    // The demo's hidden trial of its own start-up presents to no one.
+    if (std::getenv("VANDRETH_START_UP_PROBE") != nullptr) {
+        return;
+    }
     ++g_frames;
     writeCount();
 }

@@ -34,6 +34,7 @@ using Clock = std::chrono::steady_clock;
 const std::string kBinary = VANDRETH_BINARY;
 const std::string kEffect = VANDRETH_EFFECT_FILE;
 const std::string kRecorder = VANDRETH_BOX_RECORDER;
+const std::string kFrameCounter = VANDRETH_FRAME_COUNTER;
 
 const std::string kCompileCaption = u8"シェーダーコンパイルエラー";
 const std::string kStartUpText = u8"Render初期化エラー";
@@ -109,6 +110,19 @@ std::string squeezed(const std::string& text) {
         }
     }
     return out;
+}
+
+// The demo in folder with its boxes' text recorded into record. The
+// recorder is not linked into the demo; in the sanitizer build the
+// AddressSanitizer runtime is told that it may come second.
+DemoProcess::Options recordingBoxes(const std::string& folder, const std::string& record) {
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    options.environment = {"LD_PRELOAD=" + kRecorder, "VANDRETH_BOX_RECORD_FILE=" + record,
+                           "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
+                               (asan != nullptr && *asan != '\0' ? ":" : "") + "verify_asan_link_order=0"};
+    return options;
 }
 
 struct HostileFile {
@@ -249,31 +263,33 @@ std::vector<HostileFile> hostileFiles() {
     return files;
 }
 
+// Waits for the demo's next box, checks its title and presses Return on it;
+// true once it has gone. Its window id may be the next box's too (a new
+// connection can reuse ids), so it is told gone by its title.
+bool answerBox(const xprobe::Probe& probe, const std::string& title, DemoProcess& demo) {
+    const xprobe::XWindow box = waitForDemoBox(probe, demo, kHangLimit);
+    if (box == 0) {
+        return false;
+    }
+    EXPECT_EQ(probe.title(box), title);
+    probe.sendKey(box, "Return");
+    return xprobe::pollUntil(
+        [&] {
+            for (xprobe::XWindow candidate : probe.windowsTitled(title)) {
+                if (probe.state(candidate).viewable) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kHangLimit);
+}
+
 class HostileEffectTest : public ::testing::TestWithParam<HostileFile> {
 protected:
     void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
 
-    // Waits for the demo's next box, checks its title and presses Return on
-    // it; true once it has gone. Its window id may be the next box's too (a
-    // new connection can reuse ids), so it is told gone by its title.
-    bool answerBox(const std::string& title, DemoProcess& demo) {
-        const xprobe::XWindow box = waitForDemoBox(probe_, demo, kHangLimit);
-        if (box == 0) {
-            return false;
-        }
-        EXPECT_EQ(probe_.title(box), title);
-        probe_.sendKey(box, "Return");
-        return xprobe::pollUntil(
-            [&] {
-                for (xprobe::XWindow candidate : probe_.windowsTitled(title)) {
-                    if (probe_.state(candidate).viewable) {
-                        return false;
-                    }
-                }
-                return true;
-            },
-            kHangLimit);
-    }
+    bool answerBox(const std::string& title, DemoProcess& demo) { return e2e::answerBox(probe_, title, demo); }
 
     xprobe::Probe probe_;
 };
@@ -284,15 +300,8 @@ TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory)
     const std::vector<std::string> pieces = file.make(folder);
     const std::string record = folder + "/boxes.txt";
 
-    DemoProcess::Options options;
-    options.workingDirectory = folder;
+    DemoProcess::Options options = recordingBoxes(folder, record);
     options.withoutPermissionOverride = file.unreadable;
-    // The recorder is not linked into the demo; in the sanitizer build the
-    // AddressSanitizer runtime is told that it may come second.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    options.environment = {"LD_PRELOAD=" + kRecorder, "VANDRETH_BOX_RECORD_FILE=" + record,
-                           "ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") +
-                               (asan != nullptr && *asan != '\0' ? ":" : "") + "verify_asan_link_order=0"};
     const auto start = Clock::now();
     DemoProcess demo(kBinary, options);
     ASSERT_TRUE(demo.started());
@@ -323,6 +332,195 @@ TEST_P(HostileEffectTest, GivesItsBoxesAndEndsWithZeroInSecondsAndBoundedMemory)
 
 INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFiles()),
                          [](const ::testing::TestParamInfo<HostileFile>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Effects the loader's weighing lets through whose start-up the driver
+// makes costly: before the demo tried its start-up in a child it can stop,
+// each took from 7 s to many minutes, some near 500 MB, before the first
+// frame. Each must now show the window promptly or be refused as too costly.
+struct CostlyEffect {
+    const char* name;
+    std::function<std::string()> make;
+};
+
+// The small effect with its fragment stage's body replaced.
+std::string withFragmentBody(const std::string& body) { return spoiled("outColor = eyePosition;", body); }
+
+// A pass as small as can be, for the passes a case leaves alone.
+std::string plainPass(int number) {
+    return "@pass " + std::to_string(number) +
+           "\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
+           "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
+           "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = eyePosition; }\n";
+}
+
+// The demo's four passes (0 lines, 1 walls, 2 spheres, 3 one point per
+// light), all plain but the one given.
+std::string withPass(int number, const std::string& text) {
+    std::string effect =
+        "@effect 1\n@parameter mat4 matWorldViewProj\n@parameter vec4 eyePosition\n@technique TStandard\n";
+    for (int p = 0; p < 4; ++p) {
+        effect += p == number ? text : plainPass(p);
+    }
+    return effect + "@end\n";
+}
+
+std::string neverTrueLoops(int count) {
+    return withFragmentBody("float v = eyePosition.x;\n" +
+                            repeated("    while (v > 1.0e30) { v = v * 0.5 + eyePosition.y; }\n", count) +
+                            "    outColor = vec4(v);");
+}
+
+std::string switchOf(int cases) {
+    std::string text = "float v = 0.0;\n    switch (int(eyePosition.x)) {\n";
+    for (int i = 0; i < cases; ++i) {
+        text += "    case " + std::to_string(i) + ": v = " + std::to_string(i) + ".5; break;\n";
+    }
+    return text + "    }\n";
+}
+
+std::vector<CostlyEffect> costlyEffects() {
+    return {
+        {"TwentyNeverTrueLoops",
+         [] {
+             return neverTrueLoops(20);
+         }},
+        {"FortyNeverTrueLoops",
+         [] {
+             return neverTrueLoops(40);
+         }},
+        {"SwitchOf835Cases",
+         [] {
+             return withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
+         }},
+        {"TwoStagesWithSwitchesOf835Cases",
+         [] {
+             std::string text = withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
+             const std::string position = "gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);";
+             text.replace(text.find(position), position.size(),
+                          switchOf(835) + "    " + position + "\n    gl_Position.x += v * 1.0e-9;");
+             return text;
+         }},
+        {"GeometryStageOf85FullScreenTrianglesPerLight",
+         [] {
+             return withPass(3,
+                             "@pass 3\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
+                             "void main() { gl_Position = vec4(inPosition.xyz, 1.0); }\n"
+                             "@geometry\nlayout(points) in;\nlayout(triangle_strip, max_vertices = 255) out;\n"
+                             "void main() {\n"
+                             "    for (int i = 0; i < 85; ++i) {\n"
+                             "        gl_Position = vec4(-1.0, -1.0, 0.5, 1.0); EmitVertex();\n"
+                             "        gl_Position = vec4(3.0, -1.0, 0.5, 1.0); EmitVertex();\n"
+                             "        gl_Position = vec4(-1.0, 3.0, 0.5, 1.0); EmitVertex();\n"
+                             "        EndPrimitive();\n"
+                             "    }\n"
+                             "}\n"
+                             "@fragment\nlayout(location = 0) out vec4 outColor;\n"
+                             "void main() { outColor = eyePosition * 0.001; }\n");
+         }},
+        {"NestedConditionals942Deep",
+         [] {
+             std::string expression = "v";
+             for (int i = 0; i < 942; ++i) {
+                 expression = "(v > " + std::to_string(i) + ".5 ? " + expression + " : v)";
+             }
+             return withFragmentBody("float v = eyePosition.x;\n    outColor = vec4(" + expression + ");");
+         }},
+        {"SumOf250VectorParameters",
+         [] {
+             std::string parameters;
+             std::string sum = "eyePosition";
+             for (int i = 0; i < 250; ++i) {
+                 parameters += "@parameter vec4 p" + std::to_string(i) + "\n";
+                 sum += " + p" + std::to_string(i);
+             }
+             std::string text = withFragmentBody("outColor = " + sum + ";");
+             text.replace(text.find("@technique"), 0, parameters);
+             return text;
+         }},
+        {"EndlessLoopAtRunTimeOverTheWalls",
+         [] {
+             return withPass(
+                 1,
+                 "@pass 1\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
+                 "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
+                 "@fragment\nlayout(location = 0) out vec4 outColor;\n"
+                 "void main() {\n"
+                 "    float v = eyePosition.x;\n"
+                 "    for (;;) { v = v * 1.0001 + 1.0; if (v < -1.0e30) break; }\n"
+                 "    outColor = vec4(v);\n"
+                 "}\n");
+         }},
+    };
+}
+
+// The bound itself is 5 s on an idle machine of two cores; the test's limit
+// is generous so that it holds on a loaded one too, and still far below
+// what these effects took before (38 s to many minutes; the quicker ones
+// need the sum with the probe's own time to stay under it).
+constexpr auto kStartUpLimit = 20s;
+
+class CostlyEffectTest : public ::testing::TestWithParam<CostlyEffect> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+
+    xprobe::Probe probe_;
+};
+
+TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
+    const CostlyEffect& effect = GetParam();
+    const std::string folder = makeFolder(std::string("costly_") + effect.name);
+    writeFile(folder + "/shader.bin", effect.make());
+    const std::string record = folder + "/boxes.txt";
+
+    // Both preloads: the boxes' recorder and the frame counter.
+    DemoProcess::Options options = recordingBoxes(folder, record);
+    options.frameCounter = kFrameCounter;
+    options.environment.front() += " " + kFrameCounter;
+    const auto start = Clock::now();
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+    xprobe::XWindow window = 0;
+    xprobe::pollUntil(
+        [&] {
+            for (xprobe::XWindow candidate : probe_.windowsTitled("Vandreth")) {
+                if (probe_.processId(candidate) == demo.pid() && probe_.state(candidate).viewable) {
+                    window = candidate;
+                }
+            }
+            return window != 0 || !probe_.dialogsOf(demo.pid()).empty() || !demo.running();
+        },
+        kHangLimit);
+    const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+
+    if (window != 0) {
+        // The window shows once the first frame is on its way: it must come.
+        const unsigned long frames = demo.framesPresented();
+        EXPECT_TRUE(xprobe::pollUntil([&] { return demo.framesPresented() > frames || !demo.running(); }, kHangLimit));
+        const auto firstFrame = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start);
+        std::cout << "[ measured ] " << effect.name << ": window " << elapsed.count() << " ms, a frame "
+                  << firstFrame.count() << " ms after start\n";
+        EXPECT_LT(firstFrame, kStartUpLimit);
+        probe_.sendCloseRequest(window);
+    } else {
+        std::cout << "[ measured ] " << effect.name << ": refused " << elapsed.count() << " ms after start\n";
+        EXPECT_LT(elapsed, kStartUpLimit);
+        EXPECT_TRUE(answerBox(probe_, kCompileCaption, demo)) << "no compile box; stderr: " << demo.standardError();
+        EXPECT_TRUE(answerBox(probe_, kUntitled, demo)) << "no start-up box; stderr: " << demo.standardError();
+        const std::string drawn = readAll(record);
+        EXPECT_TRUE(drawn.find("too costly") != std::string::npos || drawn.find("too much GLSL") != std::string::npos)
+            << "the box does not say the effect costs too much:\n"
+            << drawn;
+    }
+    ASSERT_TRUE(demo.waitForExit(kHangLimit)) << "still running";
+    std::cout << "[ measured ] " << effect.name << ": peak " << demo.peakResidentKilobytes() / 1024 << " MB resident\n";
+    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+    EXPECT_LT(demo.peakResidentKilobytes(), kPeakResidentLimitKilobytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(costlyEffects()),
+                         [](const ::testing::TestParamInfo<CostlyEffect>& param) {
                              return std::string(param.param.name);
                          });
 
