@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 
 #include "capture_paths.h"
 #include "image_compare.h"
@@ -179,6 +180,82 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
         EXPECT_THAT(run.out, IsEmpty());
         // Trying the output path before the start-up left nothing behind.
         EXPECT_FALSE(fs::exists(scratch.file("f.png")));
+    }
+}
+
+// What a run that cannot write its output leaves behind: only what was
+// there before, untouched. A failed write never removes or truncates a file
+// the run did not make, and a replaced file keeps its links and permissions.
+struct OutputCase {
+    const char* name;
+    std::string out;  // "@" stands for the scratch directory
+    ToolOptions options;
+    int exitCode;
+    std::string message;  // on standard error; empty: none looked for
+};
+
+std::string contentsOf(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+TEST(CaptureTool, OutputsAreReplacedWholeOrNotAtAll) {
+    ToolOptions sizeLimited;
+    sizeLimited.limits[RLIMIT_FSIZE] = 4096;  // far below a picture's size
+    ToolOptions fullStandardOutput;
+    fullStandardOutput.standardOutput = "/dev/full";
+    const std::vector<OutputCase> cases = {
+        {"a write that fails half-way", "@/kept.png", sizeLimited, 1, "cannot write '@/kept.png': File too large"},
+        // The device is written in place: neither it nor the link is removed.
+        {"a link to a full device", "@/full.png", {}, 1, "cannot write '@/full.png': No space left on device"},
+        {"standard output on a full device", "@/new.png", fullStandardOutput, 1,
+         "vandreth_capture: cannot write standard output: No space left on device"},
+        {"a link to a file", "@/link.png", {}, 0, ""},
+    };
+    for (const OutputCase& output : cases) {
+        SCOPED_TRACE(output.name);
+        ScratchDirectory scratch;
+        std::ofstream(scratch.file("kept.png")) << "kept";
+        fs::create_symlink("/dev/full", scratch.file("full.png"));
+        std::ofstream(scratch.file("linked.png")) << "old";
+        fs::permissions(scratch.file("linked.png"),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_symlink(scratch.file("linked.png"), scratch.file("link.png"));
+        auto substitute = [&](std::string text) {
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+                text.replace(at, 1, scratch.path());
+            }
+            return text;
+        };
+
+        const ToolRun run = runTool(
+            tooltest::captureTool(),
+            {"--frames", "1", "--out", substitute(output.out), "--shader", tooltest::effectFile()}, output.options);
+        EXPECT_TRUE(run.exited && run.exitCode == output.exitCode) << describe(run);
+        if (!output.message.empty()) {
+            EXPECT_THAT(run.err, HasSubstr(substitute(output.message)));
+        }
+
+        EXPECT_EQ(contentsOf(scratch.file("kept.png")), "kept");
+        EXPECT_TRUE(fs::is_symlink(scratch.file("full.png")));
+        EXPECT_TRUE(fs::is_symlink(scratch.file("link.png")));
+        EXPECT_EQ(fs::status(scratch.file("linked.png")).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (output.exitCode == 0) {
+            EXPECT_EQ(readPicture(scratch.file("linked.png")).width, 640u);
+        } else {
+            EXPECT_EQ(contentsOf(scratch.file("linked.png")), "old");
+        }
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        std::set<std::string> expected = {"kept.png", "full.png", "linked.png", "link.png"};
+        if (output.out == "@/new.png") {
+            expected.insert("new.png");  // the picture itself was written
+        }
+        EXPECT_EQ(names, expected);
     }
 }
 

@@ -2,6 +2,8 @@
 // that drive a tool through its command line.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +25,13 @@ struct ToolOptions {
     // Variables set (a value) or removed (nullopt) in the child's environment.
     std::map<std::string, std::optional<std::string>> environment;
     int timeoutSeconds = 120;
+    // Resource limits set in the child (RLIMIT_FSIZE, RLIMIT_NOFILE, ...).
+    // Under a file size limit the child ignores SIGXFSZ, so that a write past
+    // it fails with EFBIG, which the program must report, instead of ending it.
+    std::map<decltype(RLIMIT_FSIZE), rlim_t> limits;
+    // A file the child's standard output goes to (say /dev/full) instead of
+    // being captured; empty: captured in ToolRun::out.
+    std::string standardOutput;
 };
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolOptions& options = {});
