@@ -70,7 +70,9 @@ TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsPragmasAndExtensions) {
         {"a continued comment", "// hides the next line \\\n#define A 1", 9, "line continuations"},
         {"conditions", "#if defined(GL_ES) && __VERSION__ > 100\nfloat x;\n#elif 1\n#else\n#endif", 0, ""},
         {"conditions on names", "#ifdef SCALE\n#endif\n#ifndef SCALE\n#endif", 0, ""},
-        {"pragmas and extensions", "#pragma optimize(off)\n#extension GL_ARB_gpu_shader5 : enable\n#", 0, ""},
+        {"pragmas", "#pragma optimize(off)\n#", 0, ""},
+        {"an extension", "#pragma optimize(off)\n#extension GL_ARB_gpu_shader5 : enable", 10,
+         "#extension is not allowed in an effect"},
         {"directives in comments", "// #define A 1\n/* #define B 2\n#undef B */", 0, ""},
         {"a backslash in a block comment", "/* a \\\n b */", 0, ""},
     };
