@@ -54,7 +54,7 @@ void expectVerdicts(const Verdict* begin, const Verdict* end) {
 // Macros are the one part of a preprocessor that grows without bound (a
 // macro doubled 39 times expands to 2^39 tokens), and a directive hidden
 // from the loader's look would reach the driver all the same.
-TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsPragmasAndExtensions) {
+TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsAndPragmas) {
     const Verdict cases[] = {
         {"a macro", "#define A 1", 9, "#define is not allowed"},
         {"macro doubling", "#define A0 x\n#define A1 A0 A0\n#define A2 A1 A1", 9, "#define is not allowed"},
