@@ -183,6 +183,23 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
     }
 }
 
+// With few file descriptors left the driver or the compiler fails; the
+// boxes' Japanese texts still reach standard error whole, never as
+// replacement characters mixed with the bytes of double-byte characters.
+TEST(CaptureTool, MessagesStayReadableWithFiveOpenFilesAllowed) {
+    ScratchDirectory scratch;
+    std::ofstream(scratch.file("uncompiled.fx")) << "@effect 1\n@technique TStandard\n@pass 0\n@vertex\n"
+                                                    "this is not GLSL\n@fragment\nvoid main() {}\n@end\n";
+    ToolOptions options;
+    options.limits[RLIMIT_NOFILE] = 5;
+    options.timeoutSeconds = 60;
+    const ToolRun run = runTool(tooltest::captureTool(),
+                                {"--out", scratch.file("f.png"), "--shader", scratch.file("uncompiled.fx")}, options);
+    EXPECT_TRUE(run.exited && run.exitCode == 1) << describe(run);
+    EXPECT_THAT(run.err, HasSubstr(u8"Vandreth: Error: Render初期化エラー\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr(u8"\uFFFD")));
+}
+
 // What a run that cannot write its output leaves behind: only what was
 // there before, untouched. A failed write never removes or truncates a file
 // the run did not make, and a replaced file keeps its links and permissions.

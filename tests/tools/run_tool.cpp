@@ -74,6 +74,10 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(127);
         }
+        // The child starts with standard input, output and error only, as
+        // from a shell: a descriptor of the test's would count against its
+        // open-file limit.
+        close_range(3, ~0u, 0);
         if (directory != nullptr && chdir(directory) != 0) {
             _exit(127);
         }

@@ -18,10 +18,10 @@ namespace {
 
 // How a picture reaches its path.
 struct Target {
-    std::string path;     // the file written or replaced, links followed
-    bool inPlace = false; // something other than a regular file is there
+    std::string path;      // the file written or replaced, links followed
+    bool inPlace = false;  // something other than a regular file is there
     bool exists = false;
-    mode_t mode = 0;      // the replaced file's permissions
+    mode_t mode = 0;  // the replaced file's permissions
 };
 
 std::string cannotWrite(const std::string& path, const std::string& reason) {
