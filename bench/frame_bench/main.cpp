@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
     switch (parseBenchOptions(toolcli::argumentsOf(argc, argv), options, error)) {
     case CommandLineAction::Help:
         std::fputs(benchUsage(program, VANDRETH_EFFECT_DIR).c_str(), stdout);
-        return toolcli::kExitDone;
+        return toolcli::finishStandardOutput(program, toolcli::kExitDone);
     case CommandLineAction::Fail:
         return toolcli::usageError(program, error);
     case CommandLineAction::Run:
@@ -93,5 +93,5 @@ int main(int argc, char** argv) {
         toolcli::printError(program, error);
         return toolcli::kExitFailed;
     }
-    return toolcli::kExitDone;
+    return toolcli::finishStandardOutput(program, toolcli::kExitDone);
 }

@@ -565,6 +565,13 @@ bool Parser::run(std::string_view text) {
             continue;
         }
         if (!content.empty() && content[0] == '@') {
+            // A carriage return inside a directive's line: the file ends its
+            // lines with CR alone, which this format does not read as lines.
+            if (content.find('\r') != std::string_view::npos) {
+                return fail(line,
+                            "the line ends are carriage returns alone (old Mac line ends), which are not "
+                            "supported: save the file with LF or CR LF line ends");
+            }
             Words words = splitWords(content.substr(1));
             if (words.empty()) {
                 return fail(line, "empty directive");
@@ -691,7 +698,14 @@ bool readFile(const char* path, std::string& contents, std::string& error, bool*
         if (notFound != nullptr) {
             *notFound = openErrno == ENOENT;
         }
-        error = std::string("cannot open the file: ") + std::strerror(openErrno);
+        // A socket cannot be opened at all ("No such device or address"):
+        // what stands there says more than the open's reason.
+        struct stat status = {};
+        if (::stat(path, &status) == 0 && !S_ISREG(status.st_mode)) {
+            error = std::string("not a regular file (") + kindOfFile(status.st_mode) + ")";
+        } else {
+            error = std::string("cannot open the file: ") + std::strerror(openErrno);
+        }
         return false;
     }
     struct stat status = {};

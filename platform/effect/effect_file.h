@@ -35,8 +35,9 @@
 // the device's built-ins, one uniform per parameter and the common block,
 // with #line directives so that compiler messages give file lines, also for
 // a parameter's uniform. A block may use #if, #ifdef, #ifndef, #elif, #else,
-// #endif, #extension, #pragma and #error, but no #define, #undef, #line or
-// #version, and no line ending in a backslash. Array sizes are integer
+// #endif, #pragma and #error, but no #define, #undef, #line, #version or
+// #extension (GLSL takes it only before the loader's declarations), and no
+// line ending in a backslash. Lines end in LF or CR LF. Array sizes are integer
 // literals, const int values or expressions of them. Each stage, and all of
 // them together, may hold only so much GLSL (effect_glsl.h). Stages written
 // within GLSL ES 3.00 (no geometry stage, no noperspective, gl_PointSize

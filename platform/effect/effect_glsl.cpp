@@ -203,8 +203,8 @@ struct Token {
 // Directives a block may use. Macros are refused: their expansion is the
 // one thing in a preprocessor that grows without bound. #version and #line
 // are the loader's own.
-constexpr std::string_view kAllowedDirectives[] = {"",     "if",    "ifdef",     "ifndef", "elif",
-                                                   "else", "endif", "extension", "pragma", "error"};
+constexpr std::string_view kAllowedDirectives[] = {"",     "if",    "ifdef",  "ifndef", "elif",
+                                                   "else", "endif", "pragma", "error"};
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
 bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
@@ -320,6 +320,12 @@ private:
                 error = {line, shown + " is not allowed in an effect: use const values and functions"};
             } else if (name == "version" || name == "line") {
                 error = {line, shown + " is not allowed in an effect: the loader writes it"};
+            } else if (name == "extension") {
+                // GLSL takes #extension only before the first declaration,
+                // and a stage's lines follow the loader's declarations.
+                error = {line, shown +
+                                   " is not allowed in an effect: a stage may use only what its "
+                                   "language has without extensions"};
             } else {
                 error = {line, "the directive " + shown + " is not allowed in an effect"};
             }

@@ -487,13 +487,18 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& macros
     // moves to the compiler's thread and back.
     bool built = false;
     device_.releaseCurrent();
-    const bool ran = runWithStack(kCompilerStackBytes, [&] {
+    const ThreadRun run = runWithStack(kCompilerStackBytes, [&] {
         device_.makeCurrent();
         built = buildPrograms(effect, macros, message);
         device_.releaseCurrent();
     });
     device_.makeCurrent();
-    if (!ran) {
+    if (run == ThreadRun::OutOfMemory) {
+        message = file_ + ": memory ran out: no thread for the shader compiler could be started (its stack takes " +
+                  std::to_string(kCompilerStackBytes >> 20) + " MB)";
+        return false;
+    }
+    if (run == ThreadRun::NoThread) {
         message = file_ + ": no thread for the shader compiler could be started";
         return false;
     }

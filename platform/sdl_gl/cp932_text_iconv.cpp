@@ -5,24 +5,70 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 namespace glplatform {
 namespace {
 
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-// Without a converter only ASCII survives; anything else is replaced.
+// Without a converter only ASCII survives; each other character becomes one
+// replacement. A double-byte character's second byte is consumed with its
+// lead byte, not printed: it is often an ASCII letter or bracket, and the
+// text would read as garbage.
 std::string asciiOnly(const char* text) {
     std::string out;
     for (const char* p = text; *p != '\0'; ++p) {
-        if (static_cast<unsigned char>(*p) < 0x80) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
             out += *p;
-        } else {
-            out += kReplacement;
+            continue;
+        }
+        out += kReplacement;
+        const bool leadByte = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
+        if (leadByte && p[1] != '\0') {
+            ++p;
         }
     }
     return out;
 }
+
+// The two converters, opened once, on first use or at start-up, whichever
+// comes first: iconv_open reads the system's conversion modules, and a
+// process short of file descriptors later on (a low open-file limit, a
+// driver holding many) could no longer open them. A converter keeps state
+// between calls, so one call at a time uses it.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+    ~Converter() {
+        if (usable()) {
+            iconv_close(handle_);
+        }
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+    bool usable() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+    iconv_t handle() const { return handle_; }
+    std::mutex& lock() { return lock_; }
+
+private:
+    iconv_t handle_;
+    std::mutex lock_;
+};
+
+Converter& toCp932() {
+    static Converter converter("CP932", "UTF-8");
+    return converter;
+}
+
+Converter& fromCp932() {
+    static Converter converter("UTF-8", "CP932");
+    return converter;
+}
+
+// Opens both before main, while the process still has descriptors to spare.
+[[maybe_unused]] const bool kOpenedAtStartUp = (toCp932(), fromCp932(), true);
 
 // The length of the UTF-8 sequence a lead byte starts; 1 for a byte that
 // starts none, so that a bad byte is replaced on its own.
@@ -37,8 +83,8 @@ std::size_t utf8Length(unsigned char lead) {
 
 std::string cp932FromUtf8(const std::string& text) {
     std::string out;
-    iconv_t converter = iconv_open("CP932", "UTF-8");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    Converter& shared = toCp932();
+    if (!shared.usable()) {
         for (char c : text) {
             if (static_cast<unsigned char>(c) < 0x80) {
                 out += c;
@@ -48,6 +94,9 @@ std::string cp932FromUtf8(const std::string& text) {
         }
         return out;
     }
+    const std::lock_guard<std::mutex> hold(shared.lock());
+    iconv_t converter = shared.handle();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
     char* in = const_cast<char*>(text.data());
     size_t inLeft = text.size();
     char chunk[256];
@@ -71,7 +120,6 @@ std::string cp932FromUtf8(const std::string& text) {
         inLeft -= skip;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(converter);
     return out;
 }
 
@@ -79,10 +127,13 @@ std::string utf8FromCp932(const char* text) {
     if (text == nullptr) {
         return std::string();
     }
-    iconv_t converter = iconv_open("UTF-8", "CP932");
-    if (converter == reinterpret_cast<iconv_t>(-1)) {
+    Converter& shared = fromCp932();
+    if (!shared.usable()) {
         return asciiOnly(text);
     }
+    const std::lock_guard<std::mutex> hold(shared.lock());
+    iconv_t converter = shared.handle();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
 
     std::string out;
     char* in = const_cast<char*>(text);
@@ -106,7 +157,6 @@ std::string utf8FromCp932(const char* text) {
         --inLeft;
         iconv(converter, nullptr, nullptr, nullptr, nullptr);
     }
-    iconv_close(converter);
     return out;
 }
 

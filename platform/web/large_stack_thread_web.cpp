@@ -5,9 +5,9 @@
 
 namespace glplatform {
 
-bool runWithStack(std::size_t, const std::function<void()>& work) {
+ThreadRun runWithStack(std::size_t, const std::function<void()>& work) {
     work();
-    return true;
+    return ThreadRun::Ran;
 }
 
 }  // namespace glplatform

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
@@ -168,6 +171,28 @@ std::vector<HostileFile> hostileFiles() {
     add("Fifo", [](const std::string& f) {
         EXPECT_EQ(mkfifo((f + "/shader.bin").c_str(), 0644), 0);
         return std::vector<std::string>{"shader.bin: not a regular file (a pipe)"};
+    });
+    add("Socket", [](const std::string& f) {
+        const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address = {};
+        address.sun_family = AF_UNIX;
+        const std::string path = f + "/shader.bin";
+        EXPECT_LT(path.size(), sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.c_str(), std::min(path.size(), sizeof address.sun_path - 1));
+        EXPECT_EQ(bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        close(listening);  // the socket file stays
+        return std::vector<std::string>{"shader.bin: not a regular file (a socket)"};
+    });
+    add("OldMacLineEnds", [](const std::string& f) {
+        std::string text = kSmallEffect;
+        std::replace(text.begin(), text.end(), '\n', '\r');
+        return withFile(f, text, {"shader.bin:1: the line ends are carriage returns alone (old Mac line ends)"});
+    });
+    add("Extension", [](const std::string& f) {
+        const std::string text = spoiled("void main() {\n    outColor",
+                                         "#extension GL_ARB_gpu_shader5 : enable\nvoid main() {\n    outColor");
+        return withFile(f, text,
+                        {"shader.bin:" + std::to_string(lineOf(text, "#extension")) + ": #extension is not allowed"});
     });
     add("Binary", [](const std::string& f) {
         return withFile(f,

@@ -185,6 +185,99 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
     }
 }
 
+// With few file descriptors left the driver or the compiler fails; the
+// boxes' Japanese texts still reach standard error whole, never as
+// replacement characters mixed with the bytes of double-byte characters.
+TEST(CaptureTool, MessagesStayReadableWithFiveOpenFilesAllowed) {
+    ScratchDirectory scratch;
+    std::ofstream(scratch.file("uncompiled.fx")) << "@effect 1\n@technique TStandard\n@pass 0\n@vertex\n"
+                                                    "this is not GLSL\n@fragment\nvoid main() {}\n@end\n";
+    ToolOptions options;
+    options.limits[RLIMIT_NOFILE] = 5;
+    options.timeoutSeconds = 60;
+    const ToolRun run = runTool(tooltest::captureTool(),
+                                {"--out", scratch.file("f.png"), "--shader", scratch.file("uncompiled.fx")}, options);
+    EXPECT_TRUE(run.exited && run.exitCode == 1) << describe(run);
+    EXPECT_THAT(run.err, HasSubstr(u8"Vandreth: Error: Render初期化エラー\n"));
+    EXPECT_THAT(run.err, Not(HasSubstr(u8"\uFFFD")));
+}
+
+// What a run that cannot write its output leaves behind: only what was
+// there before, untouched. A failed write never removes or truncates a file
+// the run did not make, and a replaced file keeps its links and permissions.
+struct OutputCase {
+    const char* name;
+    std::string out;  // "@" stands for the scratch directory
+    ToolOptions options;
+    int exitCode;
+    std::string message;  // on standard error; empty: none looked for
+};
+
+std::string contentsOf(const std::string& path) {
+    std::ostringstream text;
+    text << std::ifstream(path, std::ios::binary).rdbuf();
+    return text.str();
+}
+
+TEST(CaptureTool, OutputsAreReplacedWholeOrNotAtAll) {
+    ToolOptions sizeLimited;
+    sizeLimited.limits[RLIMIT_FSIZE] = 4096;  // far below a picture's size
+    ToolOptions fullStandardOutput;
+    fullStandardOutput.standardOutput = "/dev/full";
+    const std::vector<OutputCase> cases = {
+        {"a write that fails half-way", "@/kept.png", sizeLimited, 1, "cannot write '@/kept.png': File too large"},
+        // The device is written in place: neither it nor the link is removed.
+        {"a link to a full device", "@/full.png", {}, 1, "cannot write '@/full.png': No space left on device"},
+        {"standard output on a full device", "@/new.png", fullStandardOutput, 1,
+         "vandreth_capture: cannot write standard output: No space left on device"},
+        {"a link to a file", "@/link.png", {}, 0, ""},
+    };
+    for (const OutputCase& output : cases) {
+        SCOPED_TRACE(output.name);
+        ScratchDirectory scratch;
+        std::ofstream(scratch.file("kept.png")) << "kept";
+        fs::create_symlink("/dev/full", scratch.file("full.png"));
+        std::ofstream(scratch.file("linked.png")) << "old";
+        fs::permissions(scratch.file("linked.png"),
+                        fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        fs::create_symlink(scratch.file("linked.png"), scratch.file("link.png"));
+        auto substitute = [&](std::string text) {
+            for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+                text.replace(at, 1, scratch.path());
+            }
+            return text;
+        };
+
+        const ToolRun run = runTool(
+            tooltest::captureTool(),
+            {"--frames", "1", "--out", substitute(output.out), "--shader", tooltest::effectFile()}, output.options);
+        EXPECT_TRUE(run.exited && run.exitCode == output.exitCode) << describe(run);
+        if (!output.message.empty()) {
+            EXPECT_THAT(run.err, HasSubstr(substitute(output.message)));
+        }
+
+        EXPECT_EQ(contentsOf(scratch.file("kept.png")), "kept");
+        EXPECT_TRUE(fs::is_symlink(scratch.file("full.png")));
+        EXPECT_TRUE(fs::is_symlink(scratch.file("link.png")));
+        EXPECT_EQ(fs::status(scratch.file("linked.png")).permissions(),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+        if (output.exitCode == 0) {
+            EXPECT_EQ(readPicture(scratch.file("linked.png")).width, 640u);
+        } else {
+            EXPECT_EQ(contentsOf(scratch.file("linked.png")), "old");
+        }
+        std::set<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+            names.insert(entry.path().filename().string());
+        }
+        std::set<std::string> expected = {"kept.png", "full.png", "linked.png", "link.png"};
+        if (output.out == "@/new.png") {
+            expected.insert("new.png");  // the picture itself was written
+        }
+        EXPECT_EQ(names, expected);
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -62,22 +62,36 @@ ToolRun runTool(const std::string& program, const std::vector<std::string>& argu
     }
     envp.push_back(nullptr);
     const char* directory = options.workingDirectory.empty() ? nullptr : options.workingDirectory.c_str();
+    const std::string& stdoutPath = options.standardOutput.empty() ? outPath : options.standardOutput;
 
     const pid_t child = fork();
     if (child < 0) {
         throw std::runtime_error("fork failed");
     }
     if (child == 0) {
-        int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        int out = open(stdoutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) {
             _exit(127);
         }
+        // The child starts with standard input, output and error only, as
+        // from a shell: a descriptor of the test's would count against its
+        // open-file limit.
+        close_range(3, ~0u, 0);
         if (options.closedDescriptor >= 0) {
             close(options.closedDescriptor);
         }
         if (directory != nullptr && chdir(directory) != 0) {
             _exit(127);
+        }
+        for (const auto& [resource, value] : options.limits) {
+            const rlimit limit = {value, value};
+            if (setrlimit(resource, &limit) != 0) {
+                _exit(127);
+            }
+            if (resource == RLIMIT_FSIZE) {
+                signal(SIGXFSZ, SIG_IGN);
+            }
         }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);

@@ -2,6 +2,8 @@
 // that drive a tool through its command line.
 #pragma once
 
+#include <sys/resource.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -29,6 +31,13 @@ struct ToolOptions {
     // A signal sent to the child this long after it started; 0 for none.
     int signalNumber = 0;
     int signalAfterMs = 0;
+    // Resource limits set in the child (RLIMIT_FSIZE, RLIMIT_NOFILE, ...).
+    // Under a file size limit the child ignores SIGXFSZ, so that a write past
+    // it fails with EFBIG, which the program must report, instead of ending it.
+    std::map<decltype(RLIMIT_FSIZE), rlim_t> limits;
+    // A file the child's standard output goes to (say /dev/full) instead of
+    // being captured; empty: captured in ToolRun::out.
+    std::string standardOutput;
 };
 
 ToolRun runTool(const std::string& program, const std::vector<std::string>& arguments, const ToolOptions& options = {});

@@ -69,6 +69,8 @@ TEST(ToolCommandLine, BadLinesAndUnusablePathsGiveOneLineAHintAndExitCode2) {
     fs::create_directory(scratch.file("empty"));
     std::ofstream(scratch.file("file.txt")) << "text\n";
     const std::string longName = std::string(300, 'n') + ".png";
+    fs::copy_file(tooltest::effectFile(), scratch.file("effect.fx"));
+    fs::create_symlink(scratch.file("effect.fx"), scratch.file("effect-link.png"));
 
     std::vector<BadLine> lines = {
         {"vandreth_capture", {"--fast"}, "unknown option '--fast'"},
@@ -89,6 +91,17 @@ TEST(ToolCommandLine, BadLinesAndUnusablePathsGiveOneLineAHintAndExitCode2) {
         {"vandreth_capture",
          {"--out", "@/f.png", "--shader", "@/empty"},
          "--shader: '@/empty/shader.bin' does not exist"},
+        // A picture is never written over the effect the run reads, whatever
+        // the spelling or link that names it.
+        {"vandreth_capture",
+         {"--out", "@/effect.fx", "--shader", "@/effect.fx"},
+         "--out: '@/effect.fx' is the effect file '@/effect.fx'"},
+        {"vandreth_capture",
+         {"--out", "@/effect-link.png", "--shader", "@/effect.fx"},
+         "--out: '@/effect-link.png' is the effect file '@/effect.fx'"},
+        {"vandreth_capture",
+         {"--out", "@/f.png", "--float-out", "@/empty/../effect.fx", "--shader", "@/effect-link.png"},
+         "--float-out: '@/empty/../effect.fx' is the effect file '@/effect-link.png'"},
 #ifdef VANDRETH_FRAME_BENCH_PATH
         {"frame_bench", {"--frames", "abc"}, "--frames: 'abc' is not a whole number from 1 to 1000000"},
         {"frame_bench", {"--warmup=-1"}, "--warmup: '-1' is not a whole number from 0 to 1000000"},
@@ -115,6 +128,21 @@ TEST(ToolCommandLine, BadLinesAndUnusablePathsGiveOneLineAHintAndExitCode2) {
     }
     // The output paths were only tried: nothing is left of them.
     EXPECT_FALSE(fs::exists(scratch.file("f.png")));
+    EXPECT_EQ(fs::file_size(scratch.file("effect.fx")), fs::file_size(tooltest::effectFile()));
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path())) {
+        EXPECT_EQ(entry.path().filename().string().rfind(".vandreth-picture-", 0), std::string::npos) << entry.path();
+    }
+}
+
+// A file the tool may open but cannot replace (procfs takes no new file
+// beside it; to anyone but root it is not even writable) is refused before
+// the first frame, not after the last one.
+TEST(ToolCommandLine, AnOutputThatCannotBeReplacedIsRefusedBeforeTheRun) {
+    const ToolRun run = runTool(tooltest::captureTool(), {"--out", "/proc/version", "--shader", tooltest::effectFile()},
+                                withoutDisplay());
+    EXPECT_TRUE(run.exited && run.exitCode == 2) << describe(run);
+    EXPECT_THAT(run.err, ::testing::StartsWith("vandreth_capture: --out: cannot write '/proc/version': "));
+    EXPECT_THAT(run.out, IsEmpty());
 }
 
 TEST(ToolCommandLine, HelpGoesToStandardOutputWithExitCode0) {

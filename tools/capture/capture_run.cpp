@@ -96,6 +96,10 @@ int runCapture(const CaptureOptions& options, const std::string& program) {
         toolcli::printError(program, "no effect: " + error + " (name one with --shader)");
         return toolcli::kExitFailed;
     }
+    // A picture written over the effect would destroy the user's file.
+    if (!outputsSpare(outputs, effect.file().string(), error)) {
+        return toolcli::usageError(program, error);
+    }
     if (!effect.check(error)) {
         toolcli::printError(program, "the effect does not load: " + error);
         return toolcli::kExitFailed;

@@ -21,11 +21,11 @@ int main(int argc, char** argv) {
     switch (commandLine.action) {
     case CaptureCommandLine::Action::Help:
         std::fputs(captureUsage(program).c_str(), stdout);
-        return toolcli::kExitDone;
+        return toolcli::finishStandardOutput(program, toolcli::kExitDone);
     case CaptureCommandLine::Action::Fail:
         return toolcli::usageError(program, commandLine.error);
     case CaptureCommandLine::Action::Run:
         break;
     }
-    return runCapture(commandLine.options, program);
+    return toolcli::finishStandardOutput(program, runCapture(commandLine.options, program));
 }

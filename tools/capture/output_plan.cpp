@@ -1,12 +1,11 @@
 #include "tools/capture/output_plan.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "tools/capture/picture_file.h"
 
 namespace fs = std::filesystem;
 
@@ -28,41 +27,6 @@ bool plannedPath(const char* option, const std::string& pattern, int frame, std:
 
 }  // namespace
 
-bool canWrite(const std::string& path, std::string& reason) {
-    std::error_code ignored;
-    const fs::path folder = fs::path(path).parent_path();
-    if (!fs::exists(folder, ignored)) {
-        reason = "folder '" + folder.string() + "' does not exist";
-        return false;
-    }
-    if (!fs::is_directory(folder, ignored)) {
-        reason = "'" + folder.string() + "' is not a folder";
-        return false;
-    }
-    if (fs::is_directory(path, ignored)) {
-        reason = "'" + path + "' is a directory";
-        return false;
-    }
-    // Permissions alone do not tell: root may write anywhere by them, yet
-    // not on a read-only file system, nor under a name that is too long.
-    bool created = true;
-    int file = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (file < 0 && errno == EEXIST) {
-        created = false;
-        // Not blocking: a named pipe without a reader must not hold the tool.
-        file = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-    if (file < 0) {
-        reason = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    close(file);
-    if (created) {
-        unlink(path.c_str());
-    }
-    return true;
-}
-
 bool planOutputs(const CaptureOptions& options, std::vector<FrameOutputs>& outputs, std::string& error) {
     outputs.clear();
     for (int frame : options.captured) {
@@ -76,6 +40,30 @@ bool planOutputs(const CaptureOptions& options, std::vector<FrameOutputs>& outpu
             return false;
         }
         outputs.push_back(planned);
+    }
+    return true;
+}
+
+bool outputsSpare(const std::vector<FrameOutputs>& outputs, const std::string& kept, std::string& error) {
+    struct stat keptStatus = {};
+    if (stat(kept.c_str(), &keptStatus) != 0) {
+        return true;
+    }
+    // By device and inode: a link, another spelling or a hard link all
+    // name the same file.
+    auto isKept = [&](const std::string& path) {
+        struct stat status = {};
+        return !path.empty() && stat(path.c_str(), &status) == 0 && status.st_dev == keptStatus.st_dev &&
+               status.st_ino == keptStatus.st_ino;
+    };
+    for (const FrameOutputs& planned : outputs) {
+        for (const auto& [option, path] : {std::pair<const char*, const std::string&>{"--out", planned.picture},
+                                           {"--float-out", planned.floatPicture}}) {
+            if (isKept(path)) {
+                error = std::string(option) + ": '" + path + "' is the effect file '" + kept + "'";
+                return false;
+            }
+        }
     }
     return true;
 }

@@ -20,8 +20,6 @@ struct FrameOutputs {
 // option and the path, when a picture could not be written there.
 bool planOutputs(const CaptureOptions& options, std::vector<FrameOutputs>& outputs, std::string& error);
 
-// Whether a file can be written at `path`, found out by opening it for
-// writing: a file that did not exist is made and removed again, one that did
-// is left as it was. False with the reason ("folder '…' does not exist",
-// "'…' is a directory", the system's reason for a refused open).
-bool canWrite(const std::string& path, std::string& reason);
+// False, naming the option and both paths, when a planned picture is the
+// file `kept` (the effect the run reads), however either is spelled.
+bool outputsSpare(const std::vector<FrameOutputs>& outputs, const std::string& kept, std::string& error);

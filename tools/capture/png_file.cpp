@@ -6,17 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "tools/capture/picture_file.h"
+
 bool writePng(const std::string& path, const RgbImage& image, std::string& error) {
     if (image.width == 0 || image.height == 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 3) {
         error = "no picture to write to '" + path + "'";
         return false;
     }
-    // The file is opened here, not by libpng, so that the reason for a
-    // failure is the system's own.
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
+    PictureFile file;
+    if (!file.open(path, error)) {
         return false;
     }
     png_image png;
@@ -25,19 +24,18 @@ bool writePng(const std::string& path, const RgbImage& image, std::string& error
     png.width = image.width;
     png.height = image.height;
     png.format = PNG_FORMAT_RGB;
-    bool written = png_image_write_to_stdio(&png, file, 0, image.pixels.data(), 0, nullptr) != 0;
-    if (!written) {
-        error = "cannot write '" + path + "': " + png.message;
-    }
-    if (std::fclose(file) != 0 && written) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        written = false;
+    const bool encoded = png_image_write_to_stdio(&png, file.stream(), 0, image.pixels.data(), 0, nullptr) != 0;
+    const int writeErrno = errno;
+    if (!encoded) {
+        // A failed write says why in the system's words (a full disk, a
+        // size limit); libpng's own message only says that it failed.
+        error = "cannot write '" + path +
+                "': " + (std::ferror(file.stream()) != 0 ? std::strerror(writeErrno) : std::string(png.message));
     }
     png_image_free(&png);
-    if (!written) {
-        std::remove(path.c_str());
-    }
-    return written;
+    // An unfinished file is dropped with its temporary name: what was at
+    // the path before stays.
+    return encoded && file.finish(error);
 }
 
 bool readPng(const std::string& path, RgbImage& image, std::string& error) {

@@ -11,7 +11,8 @@ struct RgbImage {
     std::vector<std::uint8_t> pixels;  // R, G, B per pixel, top row first
 };
 
-// False with a message in `error` when the file cannot be written.
+// False with a message in `error` when the file cannot be written; what
+// was at the path before is then left as it was (picture_file.h).
 bool writePng(const std::string& path, const RgbImage& image, std::string& error);
 
 // Any PNG, converted to 8-bit RGB (alpha dropped against black).

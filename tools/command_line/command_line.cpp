@@ -2,7 +2,9 @@
 
 #include <getopt.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace toolcli {
 
@@ -139,6 +141,15 @@ int usageError(const std::string& program, const std::string& message) {
     printError(program, message);
     std::fprintf(stderr, "Try '%s --help' for more information.\n", program.c_str());
     return kExitUsage;
+}
+
+int finishStandardOutput(const std::string& program, int exitCode) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) {
+        return exitCode;
+    }
+    printError(program, std::string("cannot write standard output: ") + std::strerror(errno));
+    // A run that failed already keeps its own exit code.
+    return exitCode == kExitDone ? kExitFailed : exitCode;
 }
 
 }  // namespace toolcli

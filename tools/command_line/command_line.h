@@ -52,4 +52,9 @@ void printError(const std::string& program, const std::string& message);
 // kExitUsage.
 int usageError(const std::string& program, const std::string& message);
 
+// Flushes standard output. Returns exitCode when all that was printed there
+// got out; otherwise says so on standard error and returns kExitFailed in
+// place of kExitDone, so that a full disk never passes for a finished run.
+int finishStandardOutput(const std::string& program, int exitCode);
+
 }  // namespace toolcli

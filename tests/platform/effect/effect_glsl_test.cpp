@@ -54,7 +54,7 @@ void expectVerdicts(const Verdict* begin, const Verdict* end) {
 // Macros are the one part of a preprocessor that grows without bound (a
 // macro doubled 39 times expands to 2^39 tokens), and a directive hidden
 // from the loader's look would reach the driver all the same.
-TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsPragmasAndExtensions) {
+TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsAndPragmas) {
     const Verdict cases[] = {
         {"a macro", "#define A 1", 9, "#define is not allowed"},
         {"macro doubling", "#define A0 x\n#define A1 A0 A0\n#define A2 A1 A1", 9, "#define is not allowed"},
@@ -70,7 +70,9 @@ TEST(EffectGlslTest, PreprocessingIsLimitedToConditionsPragmasAndExtensions) {
         {"a continued comment", "// hides the next line \\\n#define A 1", 9, "line continuations"},
         {"conditions", "#if defined(GL_ES) && __VERSION__ > 100\nfloat x;\n#elif 1\n#else\n#endif", 0, ""},
         {"conditions on names", "#ifdef SCALE\n#endif\n#ifndef SCALE\n#endif", 0, ""},
-        {"pragmas and extensions", "#pragma optimize(off)\n#extension GL_ARB_gpu_shader5 : enable\n#", 0, ""},
+        {"pragmas", "#pragma optimize(off)\n#", 0, ""},
+        {"an extension", "#pragma optimize(off)\n#extension GL_ARB_gpu_shader5 : enable", 10,
+         "#extension is not allowed in an effect"},
         {"directives in comments", "// #define A 1\n/* #define B 2\n#undef B */", 0, ""},
         {"a backslash in a block comment", "/* a \\\n b */", 0, ""},
     };
