@@ -56,8 +56,8 @@ std::string withFilePlace(std::string_view line, const std::string& file) {
             const std::size_t columnDigits = digitsAt(rest, afterLine + 1);
             const std::size_t close = afterLine + 1 + columnDigits;
             if (columnDigits > 0 && close < rest.size() && rest[close] == ')') {
-                return name + ":" + std::string(lineNumber) + ":" + std::string(rest.substr(afterLine + 1, columnDigits)) +
-                       std::string(rest.substr(close + 1));
+                return name + ":" + std::string(lineNumber) + ":" +
+                       std::string(rest.substr(afterLine + 1, columnDigits)) + std::string(rest.substr(close + 1));
             }
         } else if (!severity.empty() && rest[afterLine] == ':') {
             return std::string(severity) + name + ":" + std::string(lineNumber) + std::string(rest.substr(afterLine));

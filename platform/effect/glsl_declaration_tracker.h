@@ -18,9 +18,9 @@ namespace platformeffect {
 // What the other trackers know that a declaration needs, as they stand
 // after the token.
 struct DeclarationContext {
-    WeightOwner& values;    // where array values go: the structure being defined, else the token's owner
-    bool inStructure;       // a member's values count even when it is no array
-    int braces;             // the depth a constant declared now is seen within
+    WeightOwner& values;  // where array values go: the structure being defined, else the token's owner
+    bool inStructure;     // a member's values count even when it is no array
+    int braces;           // the depth a constant declared now is seen within
     const ClosedStructure* closedByPrevious;
 };
 

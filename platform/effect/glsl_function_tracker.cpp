@@ -6,8 +6,8 @@
 
 namespace platformeffect {
 
-void GlslFunctionTracker::take(const GlslToken& token, const GlslToken& previous, int braces,
-                               GlslWeightOwners& owners, GlslBlock& measured) {
+void GlslFunctionTracker::take(const GlslToken& token, const GlslToken& previous, int braces, GlslWeightOwners& owners,
+                               GlslBlock& measured) {
     if (function_ >= 0) {
         if (token.is("(") && previous.kind == GlslTokenKind::Identifier && !isGlslReservedWord(previous.text)) {
             measured.functions[static_cast<std::size_t>(function_)].calls.emplace_back(previous.text);

@@ -24,9 +24,9 @@ public:
     GlslWeightOwners::Place place(int braces) const;
 
 private:
-    int function_ = -1;     // the index of the function whose body is open
-    int parentheses_ = 0;   // at the top level, for function headers
-    std::string candidate_; // the name before a header's parenthesis
+    int function_ = -1;      // the index of the function whose body is open
+    int parentheses_ = 0;    // at the top level, for function headers
+    std::string candidate_;  // the name before a header's parenthesis
     bool afterParameters_ = false;
 };
 

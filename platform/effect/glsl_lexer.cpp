@@ -43,9 +43,13 @@ bool GlslLexer::next(GlslToken& token, Error& error) {
 
 // A preprocessor may end a line at a carriage return as well as at a
 // line feed, so both end comments and directives here.
-bool GlslLexer::lineEndAt(std::size_t at) const { return at < text_.size() && (text_[at] == '\n' || text_[at] == '\r'); }
+bool GlslLexer::lineEndAt(std::size_t at) const {
+    return at < text_.size() && (text_[at] == '\n' || text_[at] == '\r');
+}
 
-bool GlslLexer::continuationAt(std::size_t at) const { return at < text_.size() && text_[at] == '\\' && lineEndAt(at + 1); }
+bool GlslLexer::continuationAt(std::size_t at) const {
+    return at < text_.size() && text_[at] == '\\' && lineEndAt(at + 1);
+}
 
 bool GlslLexer::refuseContinuation(Error& error) {
     error = {line_, "a line ends in a backslash: line continuations are not allowed in an effect"};
@@ -113,8 +117,7 @@ bool GlslLexer::directive(Error& error) {
         ++at_;
     }
     std::string_view name = text_.substr(start, at_ - start);
-    if (std::find(std::begin(kAllowedDirectives), std::end(kAllowedDirectives), name) ==
-        std::end(kAllowedDirectives)) {
+    if (std::find(std::begin(kAllowedDirectives), std::end(kAllowedDirectives), name) == std::end(kAllowedDirectives)) {
         std::string shown = "#" + std::string(name);
         if (name == "define" || name == "undef") {
             error = {line, shown + " is not allowed in an effect: use const values and functions"};

@@ -16,7 +16,7 @@ namespace platformeffect {
 // A structure or interface block whose closing brace the previous token
 // was: declarators may follow ("} name[4];").
 struct ClosedStructure {
-    bool isBlock = false;  // an interface block, not a structure
+    bool isBlock = false;        // an interface block, not a structure
     std::uint64_t elements = 0;  // array values one value of it holds
 };
 

@@ -25,11 +25,14 @@ TEST(CompileLogPlacesTest, EveryShapeOfPlaceNamesTheFile) {
         // NVIDIA: SOURCE(LINE).
         {"NVIDIA", "0(12) : error C1008: undefined variable \"x\"",
          "shader.bin:12 : error C1008: undefined variable \"x\""},
-        {"NVIDIA, the loader's lines", "1(4) : error C0000: syntax error", "(loader's built-ins):4 : error C0000: syntax error"},
+        {"NVIDIA, the loader's lines", "1(4) : error C0000: syntax error",
+         "(loader's built-ins):4 : error C0000: syntax error"},
         // ANGLE (browsers), glslang, AMD: a severity, then SOURCE:LINE:.
-        {"ANGLE error", "ERROR: 0:12: 'x' : undeclared identifier", "ERROR: shader.bin:12: 'x' : undeclared identifier"},
+        {"ANGLE error", "ERROR: 0:12: 'x' : undeclared identifier",
+         "ERROR: shader.bin:12: 'x' : undeclared identifier"},
         {"ANGLE warning", "WARNING: 0:3: 'y' : unused", "WARNING: shader.bin:3: 'y' : unused"},
-        {"ANGLE, the loader's lines", "ERROR: 1:40: '' : syntax error", "ERROR: (loader's built-ins):40: '' : syntax error"},
+        {"ANGLE, the loader's lines", "ERROR: 1:40: '' : syntax error",
+         "ERROR: (loader's built-ins):40: '' : syntax error"},
         // Lines that carry no place stay as they are.
         {"a link error", "error: fragment shader lacks `main'", "error: fragment shader lacks `main'"},
         {"a count", "2 compilation errors.  No code generated.", "2 compilation errors.  No code generated."},
@@ -50,16 +53,18 @@ TEST(CompileLogPlacesTest, EveryShapeOfPlaceNamesTheFile) {
 }
 
 TEST(CompileLogPlacesTest, EveryLineOfALogIsRewrittenAndTrailingBlanksGo) {
-    const std::string log = "0:2(1): error: first\n"
-                            "0:9(3): error: second\n"
-                            "error: no place\n"
-                            "ERROR: 0:4: third\n"
-                            "\n"
-                            " \n";
-    EXPECT_EQ(withFilePlaces(log, "dir/effect.fx"), "dir/effect.fx:2:1: error: first\n"
-                                                    "dir/effect.fx:9:3: error: second\n"
-                                                    "error: no place\n"
-                                                    "ERROR: dir/effect.fx:4: third");
+    const std::string log =
+        "0:2(1): error: first\n"
+        "0:9(3): error: second\n"
+        "error: no place\n"
+        "ERROR: 0:4: third\n"
+        "\n"
+        " \n";
+    EXPECT_EQ(withFilePlaces(log, "dir/effect.fx"),
+              "dir/effect.fx:2:1: error: first\n"
+              "dir/effect.fx:9:3: error: second\n"
+              "error: no place\n"
+              "ERROR: dir/effect.fx:4: third");
 }
 
 }  // namespace

@@ -108,8 +108,8 @@ TEST_F(GlslCheckerBesideGlslangTest, ArraySizes) {
         if (c.checkerTakes && c.glslangTakes) {
             ASSERT_TRUE(value.has_value()) << c.name;
             // The compiler's own size of the array must be the checker's.
-            const testsupport::GlslVerdict same =
-                compile(declarations + array + "\nfloat sameSize_[a.length() == " + std::to_string(*value) + " ? 1 : -1];");
+            const testsupport::GlslVerdict same = compile(
+                declarations + array + "\nfloat sameSize_[a.length() == " + std::to_string(*value) + " ? 1 : -1];");
             EXPECT_TRUE(same.valid) << c.name << ": the checker says " << *value << "\n" << same.messages;
         }
     }
@@ -174,30 +174,40 @@ struct CallCase {
 
 TEST_F(GlslCheckerBesideGlslangTest, CallsOfTheEffectsFunctions) {
     const CallCase cases[] = {
-        {"plain and nested", "float f0(float x) { return x; }\n"
-                             "float f1(float x) { return f0(f0(x)) + f0(x * 2.0); }"},
-        {"overloads", "float g(float x) { return x; }\nfloat g(vec2 v) { return v.x; }\n"
-                      "float h(float x) { return g(x) + g(vec2(x)); }"},
-        {"a prototype first", "float late(float x);\nfloat early(float x) { return late(x) * 2.0; }\n"
-                              "float late(float x) { return x + 1.0; }"},
-        {"in a structure's constructor", "struct S { float v; float w; };\nfloat f0(float x) { return x; }\n"
-                                         "float f1(float x) { S s = S(f0(x), f0(1.0)); return s.v + s.w; }"},
-        {"in a structure defined in the body", "float f0(float x) { return x; }\n"
-                                               "float f1(float x) { struct L { float v; }; L l = L(f0(x)); "
-                                               "return l.v; }"},
-        {"in loops and conditions", "float f0(float x) { return x; }\n"
-                                    "float f1(float x) { float s = 0.0; for (int i = 0; i < int(f0(4.0)); ++i) "
-                                    "{ if (f0(s) > 1.0) { s += f0(x); } else { s -= 1.0; } } "
-                                    "while (s > f0(9.0)) { s -= 1.0; } return s > 0.0 ? f0(s) : f0(-s); }"},
-        {"in an index and an array's initializer", "float f0(float x) { return x; }\n"
-                                                   "float f1(float x) { float a[2] = float[2](f0(x), f0(2.0)); "
-                                                   "float b[] = float[](f0(1.0)); return a[int(f0(0.0))] + b[0]; }"},
-        {"in a matrix's declaration", "mat4 m0(float x) { return mat4(x); }\n"
-                                      "vec4 v(float x) { mat4 m = m0(x), n = m0(2.0) * m; return n[0]; }"},
-        {"a chain", "float c0(float x) { return x; }\nfloat c1(float x) { return c0(x) + c0(x); }\n"
-                    "float c2(float x) { return c1(x) + c1(x); }\nfloat c3(float x) { return c2(c2(x)); }"},
-        {"in a switch", "int f0(int x) { return x; }\n"
-                        "int f1(int x) { switch (f0(x)) { case 1: return f0(2); default: return 0; } }"},
+        {"plain and nested",
+         "float f0(float x) { return x; }\n"
+         "float f1(float x) { return f0(f0(x)) + f0(x * 2.0); }"},
+        {"overloads",
+         "float g(float x) { return x; }\nfloat g(vec2 v) { return v.x; }\n"
+         "float h(float x) { return g(x) + g(vec2(x)); }"},
+        {"a prototype first",
+         "float late(float x);\nfloat early(float x) { return late(x) * 2.0; }\n"
+         "float late(float x) { return x + 1.0; }"},
+        {"in a structure's constructor",
+         "struct S { float v; float w; };\nfloat f0(float x) { return x; }\n"
+         "float f1(float x) { S s = S(f0(x), f0(1.0)); return s.v + s.w; }"},
+        {"in a structure defined in the body",
+         "float f0(float x) { return x; }\n"
+         "float f1(float x) { struct L { float v; }; L l = L(f0(x)); "
+         "return l.v; }"},
+        {"in loops and conditions",
+         "float f0(float x) { return x; }\n"
+         "float f1(float x) { float s = 0.0; for (int i = 0; i < int(f0(4.0)); ++i) "
+         "{ if (f0(s) > 1.0) { s += f0(x); } else { s -= 1.0; } } "
+         "while (s > f0(9.0)) { s -= 1.0; } return s > 0.0 ? f0(s) : f0(-s); }"},
+        {"in an index and an array's initializer",
+         "float f0(float x) { return x; }\n"
+         "float f1(float x) { float a[2] = float[2](f0(x), f0(2.0)); "
+         "float b[] = float[](f0(1.0)); return a[int(f0(0.0))] + b[0]; }"},
+        {"in a matrix's declaration",
+         "mat4 m0(float x) { return mat4(x); }\n"
+         "vec4 v(float x) { mat4 m = m0(x), n = m0(2.0) * m; return n[0]; }"},
+        {"a chain",
+         "float c0(float x) { return x; }\nfloat c1(float x) { return c0(x) + c0(x); }\n"
+         "float c2(float x) { return c1(x) + c1(x); }\nfloat c3(float x) { return c2(c2(x)); }"},
+        {"in a switch",
+         "int f0(int x) { return x; }\n"
+         "int f1(int x) { switch (f0(x)) { case 1: return f0(2); default: return 0; } }"},
     };
     for (const CallCase& c : cases) {
         const std::string text = c.functions;
