@@ -331,15 +331,15 @@ TEST_F(WebGlDeviceTest, TheCanvasSizesAZeroBackBufferAndFullScreenIsRefused) {
 // is still made. A canvas keeps the first context made on it, so the test
 // draws on a fresh canvas, and leaves a fresh one behind.
 TEST(WebGlDeviceWithoutFloatTargetsTest, TheDeviceComesUpAndRefusesFloatRenderTargets) {
-    EM_ASM({
+    emscripten_run_script(R"js(
         var prototype = WebGL2RenderingContext.prototype;
-        Module.vdFullGetExtension = prototype.getExtension;
+        globalThis.vdFullGetExtension = prototype.getExtension;
         prototype.getExtension = function(name) {
-            return name == = 'EXT_color_buffer_float' ? null : Module.vdFullGetExtension.call(this, name);
+            return name === 'EXT_color_buffer_float' ? null : globalThis.vdFullGetExtension.call(this, name);
         };
         var canvas = document.querySelector('#canvas');
         canvas.replaceWith(canvas.cloneNode(false));
-    });
+    )js");
     testpage_reset(1280, 720);
     constexpr const char* kClass = "WebGlDeviceWithoutFloatTargets";
     WNDCLASSEXA windowClass = {};
@@ -375,11 +375,11 @@ TEST(WebGlDeviceWithoutFloatTargetsTest, TheDeviceComesUpAndRefusesFloatRenderTa
     EXPECT_EQ(d3d->Release(), 0u);
     DestroyWindow(window);
     UnregisterClassA(kClass, GetModuleHandleA(nullptr));
-    EM_ASM({
-        WebGL2RenderingContext.prototype.getExtension = Module.vdFullGetExtension;
+    emscripten_run_script(R"js(
+        WebGL2RenderingContext.prototype.getExtension = globalThis.vdFullGetExtension;
         var canvas = document.querySelector('#canvas');
         canvas.replaceWith(canvas.cloneNode(false));
-    });
+    )js");
 }
 
 }  // namespace
