@@ -10,6 +10,7 @@
 
 #include "platform/api/d3dx9_api.h"
 #include "platform/common/ref_counted.h"
+#include "platform/effect/character_classes.h"
 #include "platform/effect/compile_log_places.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
@@ -78,11 +79,11 @@ struct TechniqueData {
 };
 
 bool isIdentifier(const char* text) {
-    if (text == nullptr || !((*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z') || *text == '_')) {
+    if (text == nullptr || !platformeffect::isIdentifierStart(*text)) {
         return false;
     }
     for (const char* c = text; *c != '\0'; ++c) {
-        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) {
+        if (!platformeffect::isWordChar(*c)) {
             return false;
         }
     }
