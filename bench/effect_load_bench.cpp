@@ -79,9 +79,9 @@ std::string effectOf(const std::string& functions, const std::string& statement,
 }
 
 bool accepted(const std::string& text) {
-    effectfile::Effect effect;
-    effectfile::Error error;
-    return effectfile::parse(text, effect, error);
+    platformeffect::Effect effect;
+    platformeffect::Error error;
+    return platformeffect::parse(text, effect, error);
 }
 
 // The most copies a stage takes, then the most passes the effect takes.
@@ -384,8 +384,9 @@ int main(int argc, char** argv) {
     // Cold compiles: Mesa would otherwise answer repeats from its disk cache.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
     const std::string demoEffect = readAll(argc == 2 ? argv[1] : VANDRETH_EFFECT_FILE);
-    std::printf("limits: %llu a stage, %llu an effect\n", static_cast<unsigned long long>(effectfile::kMaxStageWeight),
-                static_cast<unsigned long long>(effectfile::kMaxEffectWeight));
+    std::printf("limits: %llu a stage, %llu an effect\n",
+                static_cast<unsigned long long>(platformeffect::kMaxStageWeight),
+                static_cast<unsigned long long>(platformeffect::kMaxEffectWeight));
     std::printf("%-30s %8s %7s %9s %9s %9s %8s   %s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
                 "peak MB", "the demo's start-up probe");
     std::fflush(stdout);

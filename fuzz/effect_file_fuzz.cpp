@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace effectfile;
+using namespace platformeffect;
 
 [[noreturn]] void fault(const char* what) {
     std::fprintf(stderr, "effect_file_fuzz: %s\n", what);

@@ -69,7 +69,7 @@ std::string replaceFragment(const std::string& source, const std::string& techni
     return derived;
 }
 
-bool sameStates(const effectfile::Pass& a, const effectfile::Pass& b) {
+bool sameStates(const platformeffect::Pass& a, const platformeffect::Pass& b) {
     if (a.states.size() != b.states.size()) {
         return false;
     }
@@ -81,21 +81,21 @@ bool sameStates(const effectfile::Pass& a, const effectfile::Pass& b) {
     return true;
 }
 
-bool sameStage(const effectfile::Source& a, const effectfile::Source& b) {
+bool sameStage(const platformeffect::Source& a, const platformeffect::Source& b) {
     return a.present == b.present && a.text == b.text;
 }
 
 // Where the two effects differ, or empty when they differ in the wanted
 // fragment stage alone.
-std::string differenceBeyondTheFragment(const effectfile::Effect& original, const effectfile::Effect& derived,
+std::string differenceBeyondTheFragment(const platformeffect::Effect& original, const platformeffect::Effect& derived,
                                         const std::string& technique, unsigned pass) {
     if (original.parameters.size() != derived.parameters.size() || !sameStage(original.common, derived.common) ||
         original.techniques.size() != derived.techniques.size()) {
         return "the parameters, shared code or techniques";
     }
     for (std::size_t t = 0; t < original.techniques.size(); ++t) {
-        const effectfile::Technique& before = original.techniques[t];
-        const effectfile::Technique& after = derived.techniques[t];
+        const platformeffect::Technique& before = original.techniques[t];
+        const platformeffect::Technique& after = derived.techniques[t];
         if (before.name != after.name || before.passes.size() != after.passes.size()) {
             return "technique " + before.name;
         }
@@ -104,12 +104,13 @@ std::string differenceBeyondTheFragment(const effectfile::Effect& original, cons
             if (!sameStates(before.passes[p], after.passes[p])) {
                 return "the states of " + where;
             }
-            for (int kind = 0; kind < effectfile::kStageKinds; ++kind) {
-                const bool wanted =
-                    before.name == technique && p == pass && kind == static_cast<int>(effectfile::StageKind::Fragment);
+            for (int kind = 0; kind < platformeffect::kStageKinds; ++kind) {
+                const bool wanted = before.name == technique && p == pass &&
+                                    kind == static_cast<int>(platformeffect::StageKind::Fragment);
                 if (!wanted && !sameStage(before.passes[p].stages[kind], after.passes[p].stages[kind])) {
-                    return std::string("the ") + effectfile::stageName(static_cast<effectfile::StageKind>(kind)) +
-                           " stage of " + where;
+                    return std::string("the ") +
+                           platformeffect::stageName(static_cast<platformeffect::StageKind>(kind)) + " stage of " +
+                           where;
                 }
             }
         }
@@ -117,8 +118,8 @@ std::string differenceBeyondTheFragment(const effectfile::Effect& original, cons
     return "";
 }
 
-bool hasPass(const effectfile::Effect& effect, const std::string& technique, unsigned pass) {
-    for (const effectfile::Technique& candidate : effect.techniques) {
+bool hasPass(const platformeffect::Effect& effect, const std::string& technique, unsigned pass) {
+    for (const platformeffect::Technique& candidate : effect.techniques) {
         if (candidate.name == technique && pass < candidate.passes.size()) {
             return true;
         }
@@ -130,9 +131,9 @@ bool hasPass(const effectfile::Effect& effect, const std::string& technique, uns
 
 bool deriveFillEffect(const std::string& source, const std::string& technique, unsigned pass, std::string& derived,
                       std::string& error) {
-    effectfile::Effect original;
-    effectfile::Error parseError;
-    if (!effectfile::parse(source, original, parseError)) {
+    platformeffect::Effect original;
+    platformeffect::Error parseError;
+    if (!platformeffect::parse(source, original, parseError)) {
         error = "line " + std::to_string(parseError.line) + ": " + parseError.message;
         return false;
     }
@@ -143,8 +144,8 @@ bool deriveFillEffect(const std::string& source, const std::string& technique, u
     derived = replaceFragment(source, technique, pass);
 
     // The derived effect must keep everything but that one stage exactly.
-    effectfile::Effect check;
-    if (!effectfile::parse(derived, check, parseError)) {
+    platformeffect::Effect check;
+    if (!platformeffect::parse(derived, check, parseError)) {
         error =
             "the derived effect does not parse (line " + std::to_string(parseError.line) + "): " + parseError.message;
         return false;
@@ -160,7 +161,7 @@ bool deriveFillEffect(const std::string& source, const std::string& technique, u
 ID3DXEffect* createFillEffect(IDirect3DDevice9* device, const std::string& sourcePath, const std::string& technique,
                               unsigned pass, std::string& error) {
     std::string source;
-    if (!effectfile::readFile(sourcePath.c_str(), source, error)) {
+    if (!platformeffect::readFile(sourcePath.c_str(), source, error)) {
         return nullptr;
     }
     std::string derived;

@@ -10,24 +10,21 @@
 #include <cstring>
 
 #include "platform/api/d3d9_api.h"
+#include "platform/effect/character_classes.h"
 #include "platform/effect/effect_glsl.h"
 
-namespace effectfile {
+namespace platformeffect {
 
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-bool isIdentifierStart(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; }
 
 bool isIdentifier(std::string_view s) {
     if (s.empty() || s.size() > kMaxNameLength || !isIdentifierStart(s[0])) {
         return false;
     }
     for (char c : s) {
-        if (!isIdentifierStart(c) && !(c >= '0' && c <= '9')) {
+        if (!isWordChar(c)) {
             return false;
         }
     }
@@ -747,4 +744,4 @@ bool readFile(const char* path, std::string& contents, std::string& error, bool*
     return true;
 }
 
-}  // namespace effectfile
+}  // namespace platformeffect

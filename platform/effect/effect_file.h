@@ -95,7 +95,9 @@
 #include <string_view>
 #include <vector>
 
-namespace effectfile {
+#include "platform/effect/effect_text.h"
+
+namespace platformeffect {
 
 constexpr std::size_t kMaxFileSize = 1u << 20;
 constexpr std::size_t kMaxNameLength = 64;
@@ -115,13 +117,6 @@ struct Parameter {
     std::string name;
     ParameterType type;
     int line;
-};
-
-// A block of GLSL lines. An absent block has present == false.
-struct Source {
-    bool present = false;
-    std::string text;
-    int firstLine = 0;  // file line of the block's first GLSL line
 };
 
 // A render state as Direct3D numbers it, and its value.
@@ -151,12 +146,6 @@ struct Effect {
     std::vector<Technique> techniques;
 };
 
-// line is 0 when the fault concerns the file as a whole.
-struct Error {
-    int line = 0;
-    std::string message;
-};
-
 // Parses a whole file's bytes and checks its GLSL (effect_glsl.h). Returns
 // true and fills effect, or false and fills error; never throws on bad input.
 bool parse(std::string_view text, Effect& effect, Error& error);
@@ -170,4 +159,4 @@ bool readFile(const char* path, std::string& contents, std::string& error, bool*
 const char* glslTypeName(ParameterType type);
 const char* stageName(StageKind kind);
 
-}  // namespace effectfile
+}  // namespace platformeffect

@@ -19,85 +19,30 @@
 //     340 MB at the first draw, one of 10^8 floats 1.6 GB;
 //   - plain code costs about 0.09 ms a token (12 us to compile and link, the
 //     rest for the machine code of the first draw), but some words cost a
-//     hundred times more (see kCostlyWords in effect_glsl.cpp).
+//     hundred times more (see kCostlyWords in glsl_weigher.cpp).
 // So a block may not define macros, array sizes must be constants the loader
 // can evaluate, and every stage is weighed before it is compiled.
+//
+// The checker is not a GLSL parser: what it cannot tell apart it counts, so
+// that a weight is never below what the compiler sees. Its parts: the lexer
+// (glsl_lexer.h), the constant evaluator (glsl_constant_evaluator.h), three
+// trackers that each follow one thing over a block's tokens (functions and
+// calls, braces and structures, declarations), the weight owners the
+// tokens' weights go to (glsl_weight_owners.h) and the weigher
+// (glsl_weigher.h).
 #pragma once
 
-#include <cstdint>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <vector>
+#include "platform/effect/effect_text.h"
+#include "platform/effect/glsl_block.h"
+#include "platform/effect/glsl_weigher.h"
+#include "platform/effect/glsl_weight.h"
+#include "platform/effect/glsl_words.h"
 
-#include "platform/effect/effect_file.h"
-
-namespace effectfile {
-
-// The weight of a stage stands for what compiling it costs, in plain tokens:
-// one a token of the common block, the stage and the parameters'
-// declarations; more for costly words and matrices (effect_glsl.cpp); 16 a
-// value of an array (about 1.5 ms each); and every call of one of the
-// effect's functions weighs that function, calls included, since the
-// compiler inlines them.
-constexpr std::uint64_t kWeightPerArrayValue = 16;
-// One stage may weigh 8 192: the heaviest stage of the demo's effect weighs
-// about 2 700. Expressions then nest at most about 4 100 levels (two tokens a
-// level), which the compiler's thread has stack for (d3dx_effect_gl.cpp),
-// and no array holds more than 512 values.
-constexpr std::uint64_t kMaxStageWeight = 8192;
-// All stages of all passes together may weigh 24 576, about twice the demo's
-// effect (13 600). Measured in one run of bench/effect_load_bench, the
-// heaviest effect of each kind that the limits let through loads and draws
-// its first frame in at most about four times the demo effect's time (1.8 s
-// against 0.42 s, for four-component vector code), where 64 techniques of 64
-// passes with a 600 KB common block took 17 to 40 s before.
-constexpr std::uint64_t kMaxEffectWeight = 24576;
-
-// True for GLSL's keywords and reserved words, in every version this
-// project compiles for (3.30 core, ES 3.00) and the later desktop versions,
-// so that a name that works today does not break on another platform.
-bool isGlslReservedWord(std::string_view name);
-
-// What a block declares for the blocks compiled after it: the common
-// block's integer constants and structures are seen by every stage.
-struct GlslScope {
-    struct Constant {
-        std::string name;
-        std::int64_t value;
-        int depth;  // brace depth of the declaration
-    };
-    struct Structure {
-        std::string name;
-        std::uint64_t elements;  // array elements one value of it holds
-    };
-    std::vector<Constant> constants;  // latest last; a lookup searches back
-    std::vector<Structure> structures;
-    // Names declared with a matrix type, by components: they weigh more.
-    std::unordered_map<std::string, int> matrices;
-};
-
-// A function defined in a block: its own weight, calls not expanded, and
-// the names it calls (built-in functions and constructors included; they
-// are not the effect's and weigh nothing more).
-struct GlslFunction {
-    std::string name;
-    std::uint64_t ownWeight = 0;
-    std::vector<std::string> calls;
-};
-
-struct GlslBlock {
-    std::uint64_t topLevelWeight = 0;  // everything outside function bodies
-    std::vector<GlslFunction> functions;
-};
+namespace platformeffect {
 
 // Checks a block's text (its preprocessing directives, line continuations
 // and array sizes) and measures it; scope gains its top-level constants and
 // structures. Errors carry file lines.
 bool scanGlsl(const Source& block, GlslScope& scope, GlslBlock& measured, Error& error);
 
-// The weight of one stage compiled from these blocks, each function's calls
-// expanded; anything above limit is reported as limit + 1.
-std::uint64_t stageWeight(const std::vector<const GlslBlock*>& blocks, std::uint64_t limit);
-
-}  // namespace effectfile
+}  // namespace platformeffect

@@ -1,6 +1,6 @@
 #include "platform/effect/effect_stage_source.h"
 
-namespace effectfile {
+namespace platformeffect {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::string stageSource(ShadingLanguage language, const std::string& macros, con
     return text;
 }
 
-}  // namespace effectfile
+}  // namespace platformeffect

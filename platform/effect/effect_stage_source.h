@@ -9,7 +9,7 @@
 
 #include "platform/effect/effect_file.h"
 
-namespace effectfile {
+namespace platformeffect {
 
 // The GLSL dialects a platform may compile. The desktop compiles GLSL 3.30
 // core; WebGL 2 compiles GLSL ES 3.00, whose stages need default precisions.
@@ -29,4 +29,4 @@ constexpr int kLoaderSource = 1;
 std::string stageSource(ShadingLanguage language, const std::string& macros, const std::string& builtIns,
                         const Effect& effect, const Source& stage);
 
-}  // namespace effectfile
+}  // namespace platformeffect

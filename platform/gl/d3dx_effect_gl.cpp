@@ -10,6 +10,8 @@
 
 #include "platform/api/d3dx9_api.h"
 #include "platform/common/ref_counted.h"
+#include "platform/effect/character_classes.h"
+#include "platform/effect/compile_log_places.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
 #include "platform/gl/cp932_text.h"
@@ -31,7 +33,7 @@ constexpr HRESULT kInvalidData = static_cast<HRESULT>(0x88760B59u);
 constexpr std::size_t kMaxDefines = 256;
 
 // The driver's compiler recurses as deep as an expression nests. A stage the
-// parser accepts weighs at most effectfile::kMaxStageWeight (8 192), so it
+// parser accepts weighs at most platformeffect::kMaxStageWeight (8 192), so it
 // nests at most about 4 100 levels (two tokens a level); the deepest frame
 // measured is 1.35 KB a level (statements that the optimiser grafts into one
 // tree), about 5.5 MB in all: close to the main thread's 8 MB. Compiling on a
@@ -58,7 +60,7 @@ private:
 
 struct ParameterSlot {
     std::string name;
-    effectfile::ParameterType type;
+    platformeffect::ParameterType type;
     float values[16] = {};
     GlTexture* texture = nullptr;  // one public reference while set
     GLint unit = -1;               // texture unit of a sampler
@@ -68,7 +70,7 @@ struct ParameterSlot {
 struct PassData : GlPassProgram {
     std::vector<GLint> locations;         // per parameter slot; -1 when the pass does not use it
     std::vector<GLint> pyramidLocations;  // per parameter slot: its vd_MinMax_ sampler, or -1
-    std::vector<effectfile::StateSetting> states;
+    std::vector<platformeffect::StateSetting> states;
 };
 
 struct TechniqueData {
@@ -77,11 +79,11 @@ struct TechniqueData {
 };
 
 bool isIdentifier(const char* text) {
-    if (text == nullptr || !((*text >= 'A' && *text <= 'Z') || (*text >= 'a' && *text <= 'z') || *text == '_')) {
+    if (text == nullptr || !platformeffect::isIdentifierStart(*text)) {
         return false;
     }
     for (const char* c = text; *c != '\0'; ++c) {
-        if (!((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')) {
+        if (!platformeffect::isWordChar(*c)) {
             return false;
         }
     }
@@ -110,73 +112,13 @@ std::string infoLogOfProgram(GLuint program) {
     return log;
 }
 
-std::size_t digitsAt(const std::string& s, std::size_t at) {
-    std::size_t end = at;
-    while (end < s.size() && s[end] >= '0' && s[end] <= '9') {
-        ++end;
-    }
-    return end - at;
-}
-
-// What a compiler log's source number stands for: the effect file, or the
-// lines the loader writes (effect_stage_source.h).
-std::string sourceName(const std::string& number, const std::string& file) {
-    if (number == std::to_string(effectfile::kEffectFileSource)) {
-        return file;
-    }
-    return number == std::to_string(effectfile::kLoaderSource) ? "(loader's built-ins)" : "(source " + number + ")";
-}
-
-// Compiler logs name places as "SOURCE:LINE(COLUMN)" (Mesa) or
-// "SOURCE(LINE)" (NVIDIA). The sources carry #line directives with the
-// file's own line numbers, so the place becomes "file:LINE:COLUMN".
-std::string withFilePlaces(const std::string& log, const std::string& file) {
-    std::string out;
-    std::size_t position = 0;
-    while (position < log.size()) {
-        std::size_t newline = log.find('\n', position);
-        std::string line = log.substr(position, newline == std::string::npos ? std::string::npos : newline - position);
-        position = newline == std::string::npos ? log.size() : newline + 1;
-
-        std::size_t source = digitsAt(line, 0);
-        if (source > 0 && source < line.size()) {
-            const std::string name = sourceName(line.substr(0, source), file);
-            std::size_t at = source;
-            if (line[at] == ':') {
-                std::size_t lineDigits = digitsAt(line, at + 1);
-                std::size_t afterLine = at + 1 + lineDigits;
-                if (lineDigits > 0 && afterLine < line.size() && line[afterLine] == '(') {
-                    std::size_t columnDigits = digitsAt(line, afterLine + 1);
-                    std::size_t close = afterLine + 1 + columnDigits;
-                    if (columnDigits > 0 && close < line.size() && line[close] == ')') {
-                        line = name + ":" + line.substr(at + 1, lineDigits) + ":" +
-                               line.substr(afterLine + 1, columnDigits) + line.substr(close + 1);
-                    }
-                }
-            } else if (line[at] == '(') {
-                std::size_t lineDigits = digitsAt(line, at + 1);
-                std::size_t close = at + 1 + lineDigits;
-                if (lineDigits > 0 && close < line.size() && line[close] == ')') {
-                    line = name + ":" + line.substr(at + 1, lineDigits) + line.substr(close + 1);
-                }
-            }
-        }
-        out += line;
-        out += '\n';
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' ')) {
-        out.pop_back();
-    }
-    return out;
-}
-
-GLenum glStage(effectfile::StageKind kind) {
+GLenum glStage(platformeffect::StageKind kind) {
     switch (kind) {
-    case effectfile::StageKind::Vertex:
+    case platformeffect::StageKind::Vertex:
         return GL_VERTEX_SHADER;
-    case effectfile::StageKind::Geometry:
+    case platformeffect::StageKind::Geometry:
         return flavour::geometryShaderType();
-    case effectfile::StageKind::Fragment:
+    case platformeffect::StageKind::Fragment:
         return GL_FRAGMENT_SHADER;
     }
     return GL_VERTEX_SHADER;
@@ -209,7 +151,7 @@ public:
     GlEffect(GlDevice& device, std::string file) : device_(device), file_(std::move(file)) { device_.AddRef(); }
 
     // Builds every pass's program; on failure returns false with a message.
-    bool build(const effectfile::Effect& effect, const std::string& macros, std::string& message);
+    bool build(const platformeffect::Effect& effect, const std::string& macros, std::string& message);
 
     D3DXHANDLE GetParameterByName(D3DXHANDLE parent, LPCSTR name) override {
         // Parameters have no members, so a parent never has any.
@@ -227,7 +169,7 @@ public:
 
     HRESULT SetMatrix(D3DXHANDLE parameter, const D3DXMATRIX* matrix) override {
         ParameterSlot* slot = find(parameter);
-        if (slot == nullptr || matrix == nullptr || slot->type != effectfile::ParameterType::Matrix4) {
+        if (slot == nullptr || matrix == nullptr || slot->type != platformeffect::ParameterType::Matrix4) {
             return D3DERR_INVALIDCALL;
         }
         std::memcpy(slot->values, matrix->m, sizeof slot->values);
@@ -236,7 +178,7 @@ public:
 
     HRESULT SetVector(D3DXHANDLE parameter, const D3DXVECTOR4* vector) override {
         ParameterSlot* slot = find(parameter);
-        if (slot == nullptr || vector == nullptr || slot->type != effectfile::ParameterType::Vector4) {
+        if (slot == nullptr || vector == nullptr || slot->type != platformeffect::ParameterType::Vector4) {
             return D3DERR_INVALIDCALL;
         }
         slot->values[0] = vector->x;
@@ -248,7 +190,7 @@ public:
 
     HRESULT SetTexture(D3DXHANDLE parameter, IDirect3DBaseTexture9* texture) override {
         ParameterSlot* slot = find(parameter);
-        if (slot == nullptr || slot->type != effectfile::ParameterType::Texture2D) {
+        if (slot == nullptr || slot->type != platformeffect::ParameterType::Texture2D) {
             return D3DERR_INVALIDCALL;
         }
         // Every texture of this platform is a GlTexture.
@@ -289,7 +231,7 @@ public:
         saved_.clear();
         if (!(flags & D3DXFX_DONOTSAVESTATE)) {
             for (const PassData& pass : techniques_[technique_].passes) {
-                for (const effectfile::StateSetting& state : pass.states) {
+                for (const platformeffect::StateSetting& state : pass.states) {
                     D3DRENDERSTATETYPE type = static_cast<D3DRENDERSTATETYPE>(state.state);
                     saved_.push_back({state.state, device_.renderState(type), 0});
                 }
@@ -312,7 +254,7 @@ public:
         PassData& data = passes[pass];
         // The pass's own states override what the caller set; like the
         // caller's, they are not restored afterwards.
-        for (const effectfile::StateSetting& state : data.states) {
+        for (const platformeffect::StateSetting& state : data.states) {
             device_.SetRenderState(static_cast<D3DRENDERSTATETYPE>(state.state), state.value);
         }
         device_.usePassProgram(&data);
@@ -432,15 +374,15 @@ private:
                 continue;
             }
             switch (slot.type) {
-            case effectfile::ParameterType::Matrix4:
+            case platformeffect::ParameterType::Matrix4:
                 // Row-vector matrices go in transposed, so that "p * m" in
                 // GLSL is the same product as p × M in Direct3D.
                 glUniformMatrix4fv(location, 1, GL_TRUE, slot.values);
                 break;
-            case effectfile::ParameterType::Vector4:
+            case platformeffect::ParameterType::Vector4:
                 glUniform4fv(location, 1, slot.values);
                 break;
-            case effectfile::ParameterType::Texture2D:
+            case platformeffect::ParameterType::Texture2D:
                 bindSampler(location, slot.unit, sampleable(slot) ? slot.texture->id() : 0);
                 break;
             }
@@ -458,14 +400,14 @@ private:
         std::fflush(stderr);
     }
 
-    bool createParameters(const effectfile::Effect& effect, std::string& message);
-    bool buildPrograms(const effectfile::Effect& effect, const std::string& macros, std::string& message);
-    bool buildPass(const effectfile::Effect& effect, const effectfile::Pass& pass, const std::string& passName,
+    bool createParameters(const platformeffect::Effect& effect, std::string& message);
+    bool buildPrograms(const platformeffect::Effect& effect, const std::string& macros, std::string& message);
+    bool buildPass(const platformeffect::Effect& effect, const platformeffect::Pass& pass, const std::string& passName,
                    const std::string& macros, PassData& data, std::string& message);
-    GLuint compileStage(effectfile::StageKind kind, const std::string& source, const std::string& where,
+    GLuint compileStage(platformeffect::StageKind kind, const std::string& source, const std::string& where,
                         std::string& message);
     bool link(PassData& data, const std::string& passName, int line, std::string& message);
-    void queryInterface(PassData& data, const effectfile::Pass& pass);
+    void queryInterface(PassData& data, const platformeffect::Pass& pass);
 
     GlDevice& device_;
     const std::string file_;       // the name the effect was loaded by, for messages
@@ -475,10 +417,10 @@ private:
     std::size_t technique_ = 0;
     bool begun_ = false;
     int activePass_ = -1;
-    std::vector<effectfile::StateSetting> saved_;  // device values to give back at End
+    std::vector<platformeffect::StateSetting> saved_;  // device values to give back at End
 };
 
-bool GlEffect::build(const effectfile::Effect& effect, const std::string& macros, std::string& message) {
+bool GlEffect::build(const platformeffect::Effect& effect, const std::string& macros, std::string& message) {
     device_.makeCurrent();
     if (!createParameters(effect, message)) {
         return false;
@@ -506,21 +448,21 @@ bool GlEffect::build(const effectfile::Effect& effect, const std::string& macros
     return built;
 }
 
-bool GlEffect::createParameters(const effectfile::Effect& effect, std::string& message) {
+bool GlEffect::createParameters(const platformeffect::Effect& effect, std::string& message) {
     GLint maxUnits = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &maxUnits);
     GLint nextUnit = 0;
-    for (const effectfile::Parameter& parameter : effect.parameters) {
+    for (const platformeffect::Parameter& parameter : effect.parameters) {
         ParameterSlot slot;
         slot.name = parameter.name;
         slot.type = parameter.type;
-        if (parameter.type == effectfile::ParameterType::Matrix4) {
+        if (parameter.type == platformeffect::ParameterType::Matrix4) {
             // Unset matrices are the identity rather than all zeros.
             for (int i = 0; i < 4; ++i) {
                 slot.values[i * 5] = 1.0f;
             }
         }
-        if (parameter.type == effectfile::ParameterType::Texture2D) {
+        if (parameter.type == platformeffect::ParameterType::Texture2D) {
             // The texture and its min/max pyramid.
             if (nextUnit + 1 >= maxUnits) {
                 message = file_ + ":" + std::to_string(parameter.line) + ": too many texture parameters";
@@ -534,8 +476,8 @@ bool GlEffect::createParameters(const effectfile::Effect& effect, std::string& m
     return true;
 }
 
-bool GlEffect::buildPrograms(const effectfile::Effect& effect, const std::string& macros, std::string& message) {
-    for (const effectfile::Technique& technique : effect.techniques) {
+bool GlEffect::buildPrograms(const platformeffect::Effect& effect, const std::string& macros, std::string& message) {
+    for (const platformeffect::Technique& technique : effect.techniques) {
         techniques_.push_back(TechniqueData{technique.name, {}});
         TechniqueData& data = techniques_.back();
         for (std::size_t p = 0; p < technique.passes.size(); ++p) {
@@ -549,22 +491,22 @@ bool GlEffect::buildPrograms(const effectfile::Effect& effect, const std::string
     return true;
 }
 
-bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pass& pass, const std::string& passName,
-                         const std::string& macros, PassData& data, std::string& message) {
+bool GlEffect::buildPass(const platformeffect::Effect& effect, const platformeffect::Pass& pass,
+                         const std::string& passName, const std::string& macros, PassData& data, std::string& message) {
     data.states = pass.states;
     data.program = glCreateProgram();
-    GLuint shaders[effectfile::kStageKinds] = {};
+    GLuint shaders[platformeffect::kStageKinds] = {};
     bool ok = true;
-    for (int k = 0; k < effectfile::kStageKinds && ok; ++k) {
-        const effectfile::StageKind kind = static_cast<effectfile::StageKind>(k);
-        const effectfile::Source& stage = pass.stage(kind);
+    for (int k = 0; k < platformeffect::kStageKinds && ok; ++k) {
+        const platformeffect::StageKind kind = static_cast<platformeffect::StageKind>(k);
+        const platformeffect::Source& stage = pass.stage(kind);
         if (!stage.present) {
             continue;
         }
-        const std::string where =
-            passName + ", " + effectfile::stageName(kind) + " stage (line " + std::to_string(stage.firstLine - 1) + ")";
+        const std::string where = passName + ", " + platformeffect::stageName(kind) + " stage (line " +
+                                  std::to_string(stage.firstLine - 1) + ")";
         const std::string source =
-            effectfile::stageSource(device_.shadingLanguage(), macros, builtIns(effect, kind), effect, stage);
+            platformeffect::stageSource(device_.shadingLanguage(), macros, builtIns(effect, kind), effect, stage);
         shaders[k] = compileStage(kind, source, where, message);
         ok = shaders[k] != 0;
         if (ok) {
@@ -587,9 +529,9 @@ bool GlEffect::buildPass(const effectfile::Effect& effect, const effectfile::Pas
 }
 
 // Returns the compiled shader, or 0 with a message.
-GLuint GlEffect::compileStage(effectfile::StageKind kind, const std::string& source, const std::string& where,
+GLuint GlEffect::compileStage(platformeffect::StageKind kind, const std::string& source, const std::string& where,
                               std::string& message) {
-    if (kind == effectfile::StageKind::Geometry && !flavour::hasGeometryStage()) {
+    if (kind == platformeffect::StageKind::Geometry && !flavour::hasGeometryStage()) {
         message = file_ + ": " + where + ": this platform's GL has no geometry stage";
         return 0;
     }
@@ -600,7 +542,8 @@ GLuint GlEffect::compileStage(effectfile::StageKind kind, const std::string& sou
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {
-        message = file_ + ": " + where + " does not compile:\n" + withFilePlaces(infoLogOfShader(shader), file_);
+        message = file_ + ": " + where + " does not compile:\n" +
+                  platformeffect::withFilePlaces(infoLogOfShader(shader), file_);
         glDeleteShader(shader);
         return 0;
     }
@@ -613,15 +556,15 @@ bool GlEffect::link(PassData& data, const std::string& passName, int line, std::
     glGetProgramiv(data.program, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
         message = file_ + ": " + passName + " (line " + std::to_string(line) + ") does not link:\n" +
-                  withFilePlaces(infoLogOfProgram(data.program), file_);
+                  platformeffect::withFilePlaces(infoLogOfProgram(data.program), file_);
         return false;
     }
     return true;
 }
 
 // What the device needs of a linked pass at draw time.
-void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
-    if (pass.stage(effectfile::StageKind::Geometry).present) {
+void GlEffect::queryInterface(PassData& data, const platformeffect::Pass& pass) {
+    if (pass.stage(platformeffect::StageKind::Geometry).present) {
         data.hasGeometryStage = true;
         data.geometryInput = flavour::geometryInputType(data.program);
     }
@@ -635,7 +578,7 @@ void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
     setSpriteShape(data);
     for (const ParameterSlot& slot : parameters_) {
         data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));
-        data.pyramidLocations.push_back(slot.type == effectfile::ParameterType::Texture2D
+        data.pyramidLocations.push_back(slot.type == platformeffect::ParameterType::Texture2D
                                             ? glGetUniformLocation(data.program, minMaxPyramidName(slot.name).c_str())
                                             : -1);
     }
@@ -687,14 +630,14 @@ HRESULT WINAPI D3DXCreateEffectFromFileA(IDirect3DDevice9* device, LPCSTR fileNa
     std::string contents;
     std::string readError;
     bool missing = false;
-    if (!effectfile::readFile(fileName, contents, readError, &missing)) {
+    if (!platformeffect::readFile(fileName, contents, readError, &missing)) {
         reportError(compilationErrors, file + ": " + readError);
         return missing ? kFileNotFound : E_FAIL;
     }
 
-    effectfile::Effect parsed;
-    effectfile::Error parseError;
-    if (!effectfile::parse(contents, parsed, parseError)) {
+    platformeffect::Effect parsed;
+    platformeffect::Error parseError;
+    if (!platformeffect::parse(contents, parsed, parseError)) {
         std::string place = parseError.line > 0 ? file + ":" + std::to_string(parseError.line) : file;
         reportError(compilationErrors, place + ": " + parseError.message);
         return kInvalidData;

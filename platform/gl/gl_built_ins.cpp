@@ -37,13 +37,13 @@ const float kOctagonCorners[16] = {1.0f,         0.41421356f, 0.41421356f, 1.0f,
                                    -0.41421356f, 1.0f,        0.41421356f, -1.0f,       -1.0f, 0.41421356f,
                                    -0.41421356f, -1.0f,       -1.0f,       -0.41421356f};
 
-std::string builtIns(const effectfile::Effect& effect, effectfile::StageKind kind) {
+std::string builtIns(const platformeffect::Effect& effect, platformeffect::StageKind kind) {
     std::string text = kBuiltIns;
-    if (kind == effectfile::StageKind::Vertex) {
+    if (kind == platformeffect::StageKind::Vertex) {
         text += kVertexBuiltIns;
     }
-    for (const effectfile::Parameter& parameter : effect.parameters) {
-        if (parameter.type == effectfile::ParameterType::Texture2D) {
+    for (const platformeffect::Parameter& parameter : effect.parameters) {
+        if (parameter.type == platformeffect::ParameterType::Texture2D) {
             text += "uniform sampler2D " + minMaxPyramidName(parameter.name) + ";\n";
         }
     }

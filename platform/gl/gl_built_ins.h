@@ -20,6 +20,6 @@ extern const float kOctagonCorners[16];
 
 // The declarations a stage of this kind gets in an effect with these
 // parameters.
-std::string builtIns(const effectfile::Effect& effect, effectfile::StageKind kind);
+std::string builtIns(const platformeffect::Effect& effect, platformeffect::StageKind kind);
 
 }  // namespace glplatform

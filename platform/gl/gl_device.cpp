@@ -57,6 +57,21 @@ void clearGlErrors() {
     }
 }
 
+// Whether a framebuffer with the texture as its one colour attachment is
+// complete; the framebuffer bound before stays bound.
+bool canDrawInto(GLuint texture) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint probe = 0;
+    glGenFramebuffers(1, &probe);
+    glBindFramebuffer(GL_FRAMEBUFFER, probe);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &probe);
+    return complete;
+}
+
 // Swaps the red and blue bytes of the D3DCOLOR elements of every vertex.
 void swapColorBytes(unsigned char* vertices, std::size_t size, UINT stride, const GlVertexDeclaration& declaration) {
     for (std::size_t vertex = 0; vertex + stride <= size; vertex += stride) {
@@ -141,6 +156,13 @@ HRESULT GlDevice::CreateTexture(UINT width, UINT height, UINT levels, DWORD usag
     if (glGetError() != GL_NO_ERROR) {
         glDeleteTextures(1, &id);
         return D3DERR_OUTOFVIDEOMEMORY;
+    }
+    // A render target the device cannot draw into is no render target:
+    // refused as Direct3D refuses a format a device lacks (WebGL 2 without
+    // EXT_color_buffer_float cannot draw into R32F).
+    if (!canDrawInto(id)) {
+        glDeleteTextures(1, &id);
+        return D3DERR_NOTAVAILABLE;
     }
     GlTexture* created = new (std::nothrow) GlTexture(*this, id, width, height, format);
     if (created == nullptr) {

@@ -159,7 +159,7 @@ public:
     // can make the device's context current.
     void releaseCurrent();
     // The GLSL its effects are compiled as.
-    effectfile::ShadingLanguage shadingLanguage() const { return flavour::shadingLanguage(); }
+    platformeffect::ShadingLanguage shadingLanguage() const { return flavour::shadingLanguage(); }
 
     // The program later draws use, set by the effect's BeginPass; null for none.
     void usePassProgram(const GlPassProgram* pass);

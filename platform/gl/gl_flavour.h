@@ -16,7 +16,7 @@ namespace glplatform::flavour {
 
 // The GLSL the effects' stages are compiled as, and its first lines (the
 // version line and default precisions) for the device's own stages.
-effectfile::ShadingLanguage shadingLanguage();
+platformeffect::ShadingLanguage shadingLanguage();
 
 // How a D3DCOLOR vertex element, stored B, G, R, A, reaches the shader as
 // (r, g, b, a): desktop GL swizzles while fetching (a size of GL_BGRA); where

@@ -44,7 +44,7 @@ constexpr const char* kPrecision = "precision highp float;\nprecision highp int;
 
 GLuint compileStage(GLenum type) {
     const std::string source =
-        minMaxReductionSource(type == GL_VERTEX_SHADER, effectfile::languagePrologue(flavour::shadingLanguage()));
+        minMaxReductionSource(type == GL_VERTEX_SHADER, platformeffect::languagePrologue(flavour::shadingLanguage()));
     const char* text = source.c_str();
     GLuint shader = glCreateShader(type);
     glShaderSource(shader, 1, &text, nullptr);

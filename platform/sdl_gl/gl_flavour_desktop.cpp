@@ -21,7 +21,7 @@ SDL_GLContext createDesktopContext(SDL_Window* window) {
     return context;
 }
 
-effectfile::ShadingLanguage shadingLanguage() { return effectfile::ShadingLanguage::Glsl330Core; }
+platformeffect::ShadingLanguage shadingLanguage() { return platformeffect::ShadingLanguage::Glsl330Core; }
 
 // Desktop GL fetches a D3DCOLOR's bytes B, G, R, A as (r, g, b, a) itself.
 GLint colorAttributeSize() { return GL_BGRA; }

@@ -6,7 +6,7 @@
 
 namespace glplatform::flavour {
 
-effectfile::ShadingLanguage shadingLanguage() { return effectfile::ShadingLanguage::GlslEs300; }
+platformeffect::ShadingLanguage shadingLanguage() { return platformeffect::ShadingLanguage::GlslEs300; }
 
 // ES has no GL_BGRA attribute size: the bytes arrive as (b, g, r, a) unless
 // the device swaps red and blue as it uploads them.

@@ -28,10 +28,10 @@ Context createContext(HWND window) {
     if (context <= 0) {
         return 0;
     }
-    if (emscripten_webgl_enable_extension(context, "EXT_color_buffer_float") == EM_FALSE) {
-        emscripten_webgl_destroy_context(context);
-        return 0;
-    }
+    // Float render targets where the browser has them; without them the
+    // context serves all the same, and creating a float render target fails
+    // (GlDevice::CreateTexture), as on any device that lacks the format.
+    emscripten_webgl_enable_extension(context, "EXT_color_buffer_float");
     emscripten_webgl_make_context_current(context);
     return context;
 }

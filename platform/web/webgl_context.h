@@ -10,9 +10,9 @@ namespace webgl {
 
 using Context = EMSCRIPTEN_WEBGL_CONTEXT_HANDLE;
 
-// A WebGL 2 context on the canvas of a window that owns it, with the float
-// render targets the device needs (EXT_color_buffer_float) switched on; 0
-// when the window has no canvas, WebGL 2 is missing or the extension is.
+// A WebGL 2 context on the canvas of a window that owns it, with float
+// render targets (EXT_color_buffer_float) switched on where the browser has
+// them; 0 when the window has no canvas or WebGL 2 is missing.
 Context createContext(HWND window);
 void makeCurrent(Context context);
 void destroyContext(Context context);

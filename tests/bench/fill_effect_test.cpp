@@ -23,15 +23,15 @@ std::string demoEffect() {
     return text.str();
 }
 
-effectfile::Effect parsed(const std::string& text) {
-    effectfile::Effect effect;
-    effectfile::Error error;
-    EXPECT_TRUE(effectfile::parse(text, effect, error)) << error.line << ": " << error.message;
+platformeffect::Effect parsed(const std::string& text) {
+    platformeffect::Effect effect;
+    platformeffect::Error error;
+    EXPECT_TRUE(platformeffect::parse(text, effect, error)) << error.line << ": " << error.message;
     return effect;
 }
 
-std::string stageText(const effectfile::Effect& effect, std::size_t technique, std::size_t pass,
-                      effectfile::StageKind kind) {
+std::string stageText(const platformeffect::Effect& effect, std::size_t technique, std::size_t pass,
+                      platformeffect::StageKind kind) {
     return effect.techniques.at(technique).passes.at(pass).stage(kind).text;
 }
 
@@ -41,8 +41,8 @@ TEST(FillEffect, OnlyTheChosenFragmentStageChanges) {
     std::string error;
     ASSERT_TRUE(deriveFillEffect(source, effect::kTechnique, effect::kPassLighting, derived, error)) << error;
 
-    const effectfile::Effect before = parsed(source);
-    const effectfile::Effect after = parsed(derived);
+    const platformeffect::Effect before = parsed(source);
+    const platformeffect::Effect after = parsed(derived);
     ASSERT_EQ(after.techniques.size(), before.techniques.size());
     EXPECT_EQ(after.parameters.size(), before.parameters.size());
     EXPECT_EQ(after.common.text, before.common.text);
@@ -50,15 +50,15 @@ TEST(FillEffect, OnlyTheChosenFragmentStageChanges) {
     ASSERT_EQ(after.techniques[0].passes.size(), passes);
     for (std::size_t pass = 0; pass < passes; ++pass) {
         SCOPED_TRACE("pass " + std::to_string(pass));
-        for (effectfile::StageKind kind :
-             {effectfile::StageKind::Vertex, effectfile::StageKind::Geometry, effectfile::StageKind::Fragment}) {
-            const bool replaced = pass == effect::kPassLighting && kind == effectfile::StageKind::Fragment;
+        for (platformeffect::StageKind kind : {platformeffect::StageKind::Vertex, platformeffect::StageKind::Geometry,
+                                               platformeffect::StageKind::Fragment}) {
+            const bool replaced = pass == effect::kPassLighting && kind == platformeffect::StageKind::Fragment;
             EXPECT_EQ(stageText(after, 0, pass, kind) == stageText(before, 0, pass, kind), !replaced)
-                << effectfile::stageName(kind);
+                << platformeffect::stageName(kind);
         }
         EXPECT_EQ(after.techniques[0].passes[pass].states.size(), before.techniques[0].passes[pass].states.size());
     }
-    EXPECT_THAT(stageText(after, 0, effect::kPassLighting, effectfile::StageKind::Fragment),
+    EXPECT_THAT(stageText(after, 0, effect::kPassLighting, platformeffect::StageKind::Fragment),
                 HasSubstr("outColor = vec4(0.25, 0.2, 0.1, 0.5);"));
 }
 

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/frame_analysis.h"
 #include "tools/capture/png_file.h"
@@ -135,45 +136,52 @@ TEST(WebDemoTest, FramesShowTheSpheresAndLitWallsAndTheCloseControlEndsWithZero)
     EXPECT_EQ(run["status"], "The demo has ended (exit code 0).");
 }
 
-// A start-up failure: the cause's dialog comes first, then the start-up
-// one, each answered with Enter; the window is never shown and the demo
-// ends with 0. Without shader.bin in the page's folder the effect cannot
-// load; without WebGL, or without its float render targets, there is no
-// device.
+// A start-up failure: each dialog answered with Enter, in order; the window
+// is never shown and the demo ends with 0. Without shader.bin in the page's
+// folder the effect cannot load, and without WebGL there is no device: the
+// cause's dialog, then the start-up one. Without float render targets the
+// device comes up and the float buffer cannot be made: its one dialog.
+struct Dialog {
+    const char* caption;
+    const char* textStart;
+};
+
 struct StartUpFailure {
     const char* name;
     const char* scenario;
-    const char* caption;
-    const char* textStart;
+    std::vector<Dialog> dialogs;
 };
 
 void PrintTo(const StartUpFailure& failure, std::ostream* os) { *os << failure.name; }
 
 class WebStartUpFailureTest : public ::testing::TestWithParam<StartUpFailure> {};
 
-TEST_P(WebStartUpFailureTest, TwoDialogsComeInOrderAndTheWindowStaysHidden) {
+TEST_P(WebStartUpFailureTest, TheDialogsComeInOrderAndTheWindowStaysHidden) {
     const StartUpFailure& failure = GetParam();
     const PageRun run = drive(failure.scenario, 1);
     ASSERT_EQ(run.exitStatus, 0) << "the driver failed; page console:\n" << run.console();
-    ASSERT_EQ(run["dialogs"], "2");
-    EXPECT_EQ(run["dialog.0.caption"], failure.caption);
-    EXPECT_EQ(run["dialog.0.text"].rfind(failure.textStart, 0), 0u) << run["dialog.0.text"];
-    EXPECT_EQ(run["dialog.1.caption"], "Error");
-    EXPECT_EQ(run["dialog.1.text"], "Render初期化エラー");
-    EXPECT_EQ(run["dialog.0.windowVisible"], "false");
-    EXPECT_EQ(run["dialog.1.windowVisible"], "false");
+    ASSERT_EQ(run["dialogs"], std::to_string(failure.dialogs.size()));
+    for (std::size_t i = 0; i < failure.dialogs.size(); ++i) {
+        const std::string dialog = "dialog." + std::to_string(i);
+        EXPECT_EQ(run[dialog + ".caption"], failure.dialogs[i].caption) << dialog;
+        EXPECT_EQ(run[dialog + ".text"].rfind(failure.dialogs[i].textStart, 0), 0u) << run[dialog + ".text"];
+        EXPECT_EQ(run[dialog + ".windowVisible"], "false") << dialog;
+    }
     EXPECT_EQ(run["windowEverShown"], "false");
     EXPECT_EQ(run["framesPresented"], "0");
     EXPECT_EQ(run["exitCode"], "0");
     EXPECT_EQ(run["status"], "The demo has ended (exit code 0).");
 }
 
+const Dialog kRenderStartFailed = {"Error", "Render初期化エラー"};
+
 INSTANTIATE_TEST_SUITE_P(
     Causes, WebStartUpFailureTest,
-    ::testing::Values(StartUpFailure{"NoEffect", "no-effect", "シェーダーコンパイルエラー", "shader.bin: "},
-                      StartUpFailure{"NoWebGl", "no-webgl", "エラー", "Direct3Dデバイスを初期化できませんでした."},
-                      StartUpFailure{"NoFloatTargets", "no-float-target", "エラー",
-                                     "Direct3Dデバイスを初期化できませんでした."}),
+    ::testing::Values(
+        StartUpFailure{"NoEffect", "no-effect", {{"シェーダーコンパイルエラー", "shader.bin: "}, kRenderStartFailed}},
+        StartUpFailure{
+            "NoWebGl", "no-webgl", {{"エラー", "Direct3Dデバイスを初期化できませんでした."}, kRenderStartFailed}},
+        StartUpFailure{"NoFloatTargets", "no-float-target", {{"Error", "浮動小数点バッファの作成に失敗しました."}}}),
     [](const ::testing::TestParamInfo<StartUpFailure>& param) { return std::string(param.param.name); });
 
 }  // namespace

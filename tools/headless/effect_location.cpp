@@ -59,13 +59,13 @@ bool EffectLocation::use(const std::string& given, std::string& error) {
 bool EffectLocation::check(std::string& error) const {
     std::string contents;
     std::string readError;
-    if (!effectfile::readFile(file_.c_str(), contents, readError)) {
+    if (!platformeffect::readFile(file_.c_str(), contents, readError)) {
         error = file_.string() + ": " + readError;
         return false;
     }
-    effectfile::Effect parsed;
-    effectfile::Error parseError;
-    if (!effectfile::parse(contents, parsed, parseError)) {
+    platformeffect::Effect parsed;
+    platformeffect::Error parseError;
+    if (!platformeffect::parse(contents, parsed, parseError)) {
         error = file_.string() + (parseError.line > 0 ? ":" + std::to_string(parseError.line) : "") + ": " +
                 parseError.message;
         return false;

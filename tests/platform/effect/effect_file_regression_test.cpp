@@ -10,7 +10,7 @@
 
 #include "platform/effect/effect_file.h"
 
-namespace effectfile {
+namespace platformeffect {
 namespace {
 
 namespace fs = std::filesystem;
@@ -71,4 +71,4 @@ std::string testName(const ::testing::TestParamInfo<fs::path>& info) {
 INSTANTIATE_TEST_SUITE_P(FuzzInputs, EffectFileRegression, ::testing::ValuesIn(regressionFiles()), testName);
 
 }  // namespace
-}  // namespace effectfile
+}  // namespace platformeffect

@@ -11,7 +11,7 @@
 #include "platform/api/d3d9_api.h"
 #include "platform/effect/effect_file.h"
 
-namespace effectfile {
+namespace platformeffect {
 namespace {
 
 const char* const kGood = R"(@effect 1
@@ -269,4 +269,4 @@ TEST_F(ReadFileTest, OnlyRegularFilesAreRead) {
 }
 
 }  // namespace
-}  // namespace effectfile
+}  // namespace platformeffect

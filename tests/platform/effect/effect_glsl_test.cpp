@@ -7,7 +7,7 @@
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_glsl.h"
 
-namespace effectfile {
+namespace platformeffect {
 namespace {
 
 // A file whose one fragment stage (first GLSL line 9) holds body, and whose
@@ -95,6 +95,10 @@ TEST(EffectGlslTest, ArraySizesAreConstantsTheLoaderCanEvaluate) {
         {"an unknown name", "float a[SCALE];", 9, "cannot evaluate"},
         {"a variable", "int n = 4;\nfloat a[n];", 10, "cannot evaluate"},
         {"too many values", "float a[100000000];", 9, "larger than the loader allows"},
+        // GLSL's integers wrap at 32 bits: to the compiler this array holds
+        // 2 147 483 646 values.
+        {"a size past 32 bits", "float a[-2147483647 - 3];", 9, "cannot evaluate"},
+        {"a constant past 32 bits", "const int N = 2147483647 + 2;\nfloat a[-N / 4194304];", 10, "cannot evaluate"},
         {"too many in two dimensions", "float a[4096][4096];", 9, "larger than the loader allows"},
         {"too many in a matrix array", "mat4 a[10000];", 9, "larger than the loader allows"},
         {"too many through a structure", "struct S { float a[64]; };\nS s[64];", 10, "larger than the loader allows"},
@@ -221,4 +225,4 @@ TEST(EffectGlslTest, CostlyWordsAndMatricesWeighMoreThanPlainTokens) {
 }
 
 }  // namespace
-}  // namespace effectfile
+}  // namespace platformeffect

@@ -7,7 +7,7 @@
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
 
-namespace effectfile {
+namespace platformeffect {
 namespace {
 
 const char* const kEffect = R"(@effect 1
@@ -63,4 +63,4 @@ TEST(StageSourceTest, TheShadingLanguageChoosesTheVersionAndPrecision) {
 }
 
 }  // namespace
-}  // namespace effectfile
+}  // namespace platformeffect

@@ -3,6 +3,7 @@
 // kept off the float target by drawing it apart, aliased lines, no geometry
 // stage, a back buffer sized by the canvas. Runs in headless Chromium
 // (tests/web/run_test_in_browser.js), whose page holds a 640 x 480 canvas.
+#include <emscripten.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -322,6 +323,63 @@ TEST_F(WebGlDeviceTest, TheCanvasSizesAZeroBackBufferAndFullScreenIsRefused) {
             EXPECT_EQ(device->Release(), 0u) << c.name;
         }
     }
+}
+
+// A browser whose WebGL 2 cannot draw into float textures (no
+// EXT_color_buffer_float): the device comes up all the same, and a float
+// render target is refused as a format the device lacks, while an 8-bit one
+// is still made. A canvas keeps the first context made on it, so the test
+// draws on a fresh canvas, and leaves a fresh one behind.
+TEST(WebGlDeviceWithoutFloatTargetsTest, TheDeviceComesUpAndRefusesFloatRenderTargets) {
+    emscripten_run_script(R"js(
+        var prototype = WebGL2RenderingContext.prototype;
+        globalThis.vdFullGetExtension = prototype.getExtension;
+        prototype.getExtension = function(name) {
+            return name === 'EXT_color_buffer_float' ? null : globalThis.vdFullGetExtension.call(this, name);
+        };
+        var canvas = document.querySelector('#canvas');
+        canvas.replaceWith(canvas.cloneNode(false));
+    )js");
+    testpage_reset(1280, 720);
+    constexpr const char* kClass = "WebGlDeviceWithoutFloatTargets";
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = kClass;
+    ASSERT_NE(RegisterClassExA(&windowClass), 0);
+    HWND window = CreateWindowExA(0, kClass, "device test", WS_OVERLAPPEDWINDOW, 0, 0, 642, 511, nullptr, nullptr,
+                                  GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(window, nullptr);
+    IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
+    ASSERT_NE(d3d, nullptr);
+    D3DPRESENT_PARAMETERS parameters = presentParameters(64, 64);
+    IDirect3DDevice9* device = nullptr;
+    EXPECT_EQ(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, window, D3DCREATE_HARDWARE_VERTEXPROCESSING,
+                                &parameters, &device),
+              D3D_OK);
+    if (device != nullptr) {
+        IDirect3DTexture9* texture = nullptr;
+        EXPECT_EQ(
+            device->CreateTexture(640, 480, 1, D3DUSAGE_RENDERTARGET, D3DFMT_R32F, D3DPOOL_DEFAULT, &texture, nullptr),
+            D3DERR_NOTAVAILABLE);
+        EXPECT_EQ(texture, nullptr);
+        EXPECT_EQ(device->CreateTexture(64, 64, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &texture,
+                                        nullptr),
+                  D3D_OK);
+        if (texture != nullptr) {
+            EXPECT_EQ(texture->Release(), 0u);
+        }
+        EXPECT_EQ(device->Release(), 0u);
+    }
+    EXPECT_EQ(d3d->Release(), 0u);
+    DestroyWindow(window);
+    UnregisterClassA(kClass, GetModuleHandleA(nullptr));
+    emscripten_run_script(R"js(
+        WebGL2RenderingContext.prototype.getExtension = globalThis.vdFullGetExtension;
+        var canvas = document.querySelector('#canvas');
+        canvas.replaceWith(canvas.cloneNode(false));
+    )js");
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(EffectLoaderTest, EveryBadFileFailsWithAMessageNamingTheFault) {
         {"empty", "", true, {"bad_effect.bin: empty file"}},
         {"truncated", std::string(kEffect).substr(0, 300), true, {"bad_effect.bin:", "truncated"}},
         {"binary", binary, true, {"bad_effect.bin:3: binary data"}},
-        {"oversized", std::string(effectfile::kMaxFileSize + 1, ' '), true, {"larger than 1 MiB"}},
+        {"oversized", std::string(platformeffect::kMaxFileSize + 1, ' '), true, {"larger than 1 MiB"}},
         {"garbage",
          "\x7F"
          "ELF\x02\x01",

@@ -3,63 +3,36 @@
 // every stage of the demo's effect, exactly as the loader assembles it, and
 // the device's own min/max reduction, each checked by glslangValidator.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
 #include "platform/gl/gl_built_ins.h"
 #include "platform/gl/gl_min_max_pyramid.h"
+#include "tests/support/glslang_validator.h"
 
 namespace {
 
 constexpr const char* kEsVersionLine = "#version 300 es\n";
 
-struct Verdict {
-    bool valid = false;
-    std::string messages;
-};
+using Verdict = testsupport::GlslVerdict;
 
 class GlslEsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_STRNE(VANDRETH_GLSLANG_VALIDATOR, "")
+        ASSERT_NE(testsupport::GlslangValidator::path(), "")
             << "glslangValidator was not found when the build was configured: install glslang-tools "
                "(scripts/install_deps.sh) and configure again";
-        char pattern[] = "/tmp/vandreth-glsl-es-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override {
-        if (!directory_.empty()) {
-            std::system(("rm -rf '" + directory_ + "'").c_str());
-        }
     }
 
     // glslangValidator takes the stage from the file's extension and the
     // dialect from the version line.
     Verdict validate(const std::string& source, const std::string& extension) {
-        const std::string file = directory_ + "/stage" + std::to_string(++count_) + "." + extension;
-        std::ofstream(file) << source;
-        const std::string log = file + ".log";
-        const std::string command =
-            std::string("'") + VANDRETH_GLSLANG_VALIDATOR + "' '" + file + "' > '" + log + "' 2>&1";
-        Verdict verdict;
-        verdict.valid = std::system(command.c_str()) == 0;
-        std::ifstream in(log);
-        std::stringstream text;
-        text << in.rdbuf();
-        verdict.messages = text.str();
-        return verdict;
+        return validator_.validate(source, extension);
     }
 
-    std::string directory_;
-    int count_ = 0;
+    testsupport::GlslangValidator validator_;
 };
 
 TEST_F(GlslEsTest, TheValidatorRejectsWhatGlslEsLacks) {
@@ -77,24 +50,25 @@ TEST_F(GlslEsTest, EveryStageOfTheDemosEffectIsGlslEs300) {
     const std::string path = std::string(VANDRETH_SOURCE_DIR) + "/effect/shader.bin";
     std::string text;
     std::string error;
-    ASSERT_TRUE(effectfile::readFile(path.c_str(), text, error)) << error;
-    effectfile::Effect effect;
-    effectfile::Error parseError;
-    ASSERT_TRUE(effectfile::parse(text, effect, parseError)) << parseError.line << ": " << parseError.message;
+    ASSERT_TRUE(platformeffect::readFile(path.c_str(), text, error)) << error;
+    platformeffect::Effect effect;
+    platformeffect::Error parseError;
+    ASSERT_TRUE(platformeffect::parse(text, effect, parseError)) << parseError.line << ": " << parseError.message;
 
     int stages = 0;
-    for (const effectfile::Technique& technique : effect.techniques) {
+    for (const platformeffect::Technique& technique : effect.techniques) {
         for (std::size_t p = 0; p < technique.passes.size(); ++p) {
-            const effectfile::Pass& pass = technique.passes[p];
+            const platformeffect::Pass& pass = technique.passes[p];
             const std::string where = technique.name + " pass " + std::to_string(p);
-            EXPECT_FALSE(pass.stage(effectfile::StageKind::Geometry).present)
+            EXPECT_FALSE(pass.stage(platformeffect::StageKind::Geometry).present)
                 << where << ": GL ES 3.0 has no geometry stage";
-            for (effectfile::StageKind kind : {effectfile::StageKind::Vertex, effectfile::StageKind::Fragment}) {
+            for (platformeffect::StageKind kind :
+                 {platformeffect::StageKind::Vertex, platformeffect::StageKind::Fragment}) {
                 const std::string source =
-                    effectfile::stageSource(effectfile::ShadingLanguage::GlslEs300, "",
-                                            glplatform::builtIns(effect, kind), effect, pass.stage(kind));
-                const Verdict verdict = validate(source, kind == effectfile::StageKind::Vertex ? "vert" : "frag");
-                EXPECT_TRUE(verdict.valid) << where << ", " << effectfile::stageName(kind) << " stage:\n"
+                    platformeffect::stageSource(platformeffect::ShadingLanguage::GlslEs300, "",
+                                                glplatform::builtIns(effect, kind), effect, pass.stage(kind));
+                const Verdict verdict = validate(source, kind == platformeffect::StageKind::Vertex ? "vert" : "frag");
+                EXPECT_TRUE(verdict.valid) << where << ", " << platformeffect::stageName(kind) << " stage:\n"
                                            << verdict.messages;
                 ++stages;
             }
