@@ -114,17 +114,6 @@ private:
     std::thread thread_;
 };
 
-LPARAM keyParameter(WORD virtualKey, bool down, bool altHeld) {
-    std::uint32_t bits = 1u | (MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC) << 16);
-    if (altHeld) {
-        bits |= 1u << 29;
-    }
-    if (!down) {
-        bits |= 3u << 30;
-    }
-    return static_cast<LPARAM>(bits);
-}
-
 class Win32Driver final : public Driver {
 public:
     void beginCase() override {
@@ -143,18 +132,24 @@ public:
     // window menu's close command; the command is posted here directly.
     void clickCloseBox(HWND window) override { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
-    // Keys reach the active window as input, after anything posted. A window
-    // that is not on the screen gets no keyboard input on Windows; for it the
-    // message the input would have made is posted.
+    // Keys are keyboard input: they reach the focus window after anything
+    // posted, as a person's keys do. The window is given the focus first
+    // (Windows lets a hidden window have it too).
+    //
+    // A key struck with Alt held when Alt is not down yet (a case that
+    // strikes one key alone) has Alt pressed first; Alt's own message is
+    // taken out of the queue, so that only the key's remains, as struck.
     void key(HWND window, Key key, bool down, bool altHeld) override {
-        const WORD virtualKey = virtualKeyOf(key);
-        if (IsWindowVisible(window) && SetForegroundWindow(window) && GetForegroundWindow() == window) {
-            send(virtualKey, down);
-            return;
+        if (GetFocus() != window) {
+            SetFocus(window);
         }
-        const bool system = altHeld || virtualKey == VK_MENU;
-        const UINT message = system ? (down ? WM_SYSKEYDOWN : WM_SYSKEYUP) : (down ? WM_KEYDOWN : WM_KEYUP);
-        PostMessageW(window, message, virtualKey, keyParameter(virtualKey, down, altHeld));
+        const WORD virtualKey = virtualKeyOf(key);
+        if (altHeld && virtualKey != VK_MENU && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
+            send(VK_MENU, true);
+            MSG altMessage;
+            PeekMessageW(&altMessage, window, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
+        }
+        send(virtualKey, down);
     }
 
     bool visible(HWND window) override { return IsWindow(window) && IsWindowVisible(window); }
@@ -209,6 +204,11 @@ public:
     DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
         return static_cast<glplatform::GlDevice*>(device)->renderState(state);
     }
+
+    bool keysKeepTheirWindow() const override { return false; }
+    bool altIsAPlainKey() const override { return false; }
+    bool refusesInvalidArguments() const override { return false; }
+    bool framesOnlyAsStyled() const override { return false; }
 
 private:
     static void send(WORD virtualKey, bool down) {

@@ -64,7 +64,7 @@ export XVFB_PID=$xvfb_pid
 export WINEPREFIX=$session/prefix
 export WINEARCH=win64
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 export LIBGL_ALWAYS_SOFTWARE=1
 export GALLIUM_DRIVER=llvmpipe
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
