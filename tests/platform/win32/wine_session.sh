@@ -72,21 +72,9 @@ ENV
 
 started=$(date +%s)
 "$here/wine_run.sh" "$session" 120 wineboot --init
-cat >"$session/settings.reg" <<'REG'
-Windows Registry Editor Version 5.00
-
-[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
-"Managed"="N"
-"Decorated"="Y"
-
-[HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink]
-"Tahoma"=hex(7):69,00,70,00,61,00,67,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,47,00,6f,00,\
-  74,00,68,00,69,00,63,00,00,00,00,00
-"MS Shell Dlg"=hex(7):69,00,70,00,61,00,67,00,2e,00,74,00,74,00,66,00,2c,00,49,00,50,00,41,00,47,00,\
-  6f,00,74,00,68,00,69,00,63,00,00,00,00,00
-REG
-# Wine's drive Z: is the root of the Linux file system.
-"$here/wine_run.sh" "$session" 60 regedit /S "Z:${session//\//\\}\\settings.reg"
-# The registry reaches the files only when the wineserver writes them; the
-# tests' programs read it from the running server, which stays up.
+run() { "$here/wine_run.sh" "$session" 60 "$@" >/dev/null; }
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f
+run reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d Y /f
+link='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink'
+run reg add "$link" /v Tahoma /t REG_MULTI_SZ /d ipag.ttf,IPAGothic /f
 echo "wine_session.sh: prefix ready in $(($(date +%s) - started)) s on display :$display"
