@@ -41,8 +41,7 @@ int WINAPI vandrethMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT typ
     }
     const std::wstring wideText = wideFromCp932(text);
     const std::wstring wideCaption = wideFromCp932(caption);
-    const int answer =
-        MessageBoxW(owner, wideText.c_str(), caption != nullptr ? wideCaption.c_str() : nullptr, type);
+    const int answer = MessageBoxW(owner, wideText.c_str(), caption != nullptr ? wideCaption.c_str() : nullptr, type);
     if (answer == 0) {
         // No box could be made (no desktop, no memory): the text must still
         // reach someone.

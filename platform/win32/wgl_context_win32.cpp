@@ -74,8 +74,8 @@ bool loadWglExtensions() {
     if (loaded) {
         return true;
     }
-    HWND helper = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+    HWND helper =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (helper == nullptr) {
         return false;
     }
@@ -136,13 +136,9 @@ bool setPixelFormat(HDC dc, bool depthBuffer) {
 }
 
 HGLRC createCoreContext(HDC dc) {
-    const int attributes[] = {WGL_CONTEXT_MAJOR_VERSION_ARB,
-                              3,
-                              WGL_CONTEXT_MINOR_VERSION_ARB,
-                              3,
-                              WGL_CONTEXT_PROFILE_MASK_ARB,
-                              WGL_CONTEXT_CORE_PROFILE_BIT_ARB,
-                              0};
+    const int attributes[] = {
+        WGL_CONTEXT_MAJOR_VERSION_ARB,    3, WGL_CONTEXT_MINOR_VERSION_ARB, 3, WGL_CONTEXT_PROFILE_MASK_ARB,
+        WGL_CONTEXT_CORE_PROFILE_BIT_ARB, 0};
     HGLRC context = wglCreateContextAttribsARB(dc, nullptr, attributes);
     if (context == nullptr) {
         return nullptr;

@@ -221,22 +221,23 @@ TEST_P(DemoStartupFailure, BoxesComeInOrderAndTheWindowStaysHidden) {
 
 const std::wstring kRenderInit = L"Render\u521D\u671F\u5316\u30A8\u30E9\u30FC";  // Render初期化エラー
 
-INSTANTIATE_TEST_SUITE_P(
-    Causes, DemoStartupFailure,
-    ::testing::Values(
-        // シェーダーコンパイルエラー, then the start-up's own box.
-        FailureCase{"NoEffect",
-                    {false, false},
-                    {{L"\u30B7\u30A7\u30FC\u30C0\u30FC\u30B3\u30F3\u30D1\u30A4\u30EB\u30A8\u30E9\u30FC",
-                      L"shader.bin: cannot open the file"},
-                     {L"Error", kRenderInit}}},
-        // エラー: Direct3Dデバイスを初期化できませんでした.
-        FailureCase{"DeviceFailure",
-                    {true, true},
-                    {{L"\u30A8\u30E9\u30FC", L"Direct3D\u30C7\u30D0\u30A4\u30B9\u3092\u521D\u671F\u5316\u3067\u304D"
-                                             L"\u307E\u305B\u3093\u3067\u3057\u305F."},
-                     {L"Error", kRenderInit}}}),
-    [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
+INSTANTIATE_TEST_SUITE_P(Causes, DemoStartupFailure,
+                         ::testing::Values(
+                             // シェーダーコンパイルエラー, then the start-up's own box.
+                             FailureCase{
+                                 "NoEffect",
+                                 {false, false},
+                                 {{L"\u30B7\u30A7\u30FC\u30C0\u30FC\u30B3\u30F3\u30D1\u30A4\u30EB\u30A8\u30E9\u30FC",
+                                   L"shader.bin: cannot open the file"},
+                                  {L"Error", kRenderInit}}},
+                             // エラー: Direct3Dデバイスを初期化できませんでした.
+                             FailureCase{"DeviceFailure",
+                                         {true, true},
+                                         {{L"\u30A8\u30E9\u30FC",
+                                           L"Direct3D\u30C7\u30D0\u30A4\u30B9\u3092\u521D\u671F\u5316\u3067\u304D"
+                                           L"\u307E\u305B\u3093\u3067\u3057\u305F."},
+                                          {L"Error", kRenderInit}}}),
+                         [](const ::testing::TestParamInfo<FailureCase>& param) { return param.param.name; });
 
 }  // namespace
 }  // namespace wine_e2e
