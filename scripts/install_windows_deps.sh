@@ -18,9 +18,9 @@ packages=(
   # extensions its X11 driver uses
   libgl1 libgl1-mesa-dri libxrender1 libxrandr2 libxi6 libxcursor1 libxfixes3 libxinerama1
   libxcomposite1 libxxf86vm1
-  # the private X server, the keys sent to the window, Japanese glyphs for
-  # the boxes, the picture of the window
-  xvfb xdotool x11-utils fonts-ipafont-gothic imagemagick
+  # the private X server Wine draws on, and Japanese glyphs for the boxes
+  # (linked behind the dialogs' font in the tests' Wine prefix)
+  xvfb fonts-ipafont-gothic
 )
 
 "$(dirname "$0")/apt_install_missing.sh" "${packages[@]}"
