@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-#   scripts/run_tests.sh              the normal build, in build/, and the browser build, in
-#                                     build-web/, with its tests in headless Chromium
+#   scripts/run_tests.sh              the normal build, in build/, the browser build, in
+#                                     build-web/, with its tests in headless Chromium, and the
+#                                     Windows build, in build-windows/, with its tests under Wine
 #   scripts/run_tests.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer, in build-asan/
 #   scripts/run_tests.sh --clang      the normal build with clang instead of gcc, in build-clang/
-# The browser build is the same whichever host compiler builds the rest, so
-# only the normal run builds and tests it.
+# The browser and Windows builds are the same whichever host compiler builds
+# the rest, so only the normal run builds and tests them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -32,6 +33,8 @@ scripts/install_deps.sh
 if [ "$web" = true ]; then
   scripts/install_web_deps.sh
   scripts/build_web.sh
+  scripts/install_windows_deps.sh
+  scripts/build_windows.sh
 fi
 cmake_options+=(-DVANDRETH_WEB_TESTS="$([ "$web" = true ] && echo ON || echo OFF)")
 cmake -S . -B "$build_dir" "${cmake_options[@]}"
@@ -40,4 +43,7 @@ ctest --test-dir "$build_dir" --output-on-failure -j"$(nproc)"
 if [ "$web" = true ]; then
   # The web platform's own tests and its run of the platform contract, in node.
   ctest --test-dir build-web --output-on-failure -j"$(nproc)"
+  # The Windows platform's tests, its run of the platform contract and the
+  # demo end to end, under Wine in one private session.
+  ctest --test-dir build-windows --output-on-failure -j"$(nproc)"
 fi

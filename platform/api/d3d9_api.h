@@ -9,16 +9,19 @@
 
 #include "platform/api/win32_api.h"
 
+#if !defined(_WIN32)
+// Windows' own headers declare these the same way.
 typedef std::int32_t HRESULT;
-typedef DWORD D3DCOLOR;
 typedef unsigned long ULONG;
+#define E_FAIL static_cast<HRESULT>(0x80004005u)
+#define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000Eu)
+#endif
+typedef DWORD D3DCOLOR;
 
 #define D3D_OK 0
 #define D3DERR_INVALIDCALL static_cast<HRESULT>(0x8876086Cu)
 #define D3DERR_NOTAVAILABLE static_cast<HRESULT>(0x8876086Au)
 #define D3DERR_OUTOFVIDEOMEMORY static_cast<HRESULT>(0x8876017Cu)
-#define E_FAIL static_cast<HRESULT>(0x80004005u)
-#define E_OUTOFMEMORY static_cast<HRESULT>(0x8007000Eu)
 
 #define D3D_SDK_VERSION 32u
 #define D3DADAPTER_DEFAULT 0u

@@ -1,10 +1,30 @@
 // The Win32 user-interface operations the application shell calls, declared
 // by this project. Every platform implements them (the desktop on SDL2, the
-// tests with a recorder); the shell does not know which it is linked with.
+// tests with a recorder, Windows itself); the shell does not know which it is
+// linked with.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#if defined(_WIN32)
+// On Windows the operations are Windows' own: the toolchain's headers declare
+// them, and user32 and kernel32 implement them.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+// The system's box texts are code page 932 bytes whatever the user's ANSI
+// code page is, so its boxes go to the platform, which shows them as UTF-16.
+int WINAPI vandrethMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+#undef MessageBoxA
+#define MessageBoxA vandrethMessageBoxA
+
+#else
 
 #define WINAPI
 #define CALLBACK
@@ -165,3 +185,5 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 // The program's entry point, defined by the application shell; each
 // platform's process entry calls it and returns its result.
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR commandLine, int showCommand);
+
+#endif  // _WIN32

@@ -643,6 +643,15 @@ bool parse(std::string_view text, Effect& effect, Error& error) {
 
 namespace {
 
+#if defined(_WIN32)
+// Windows' C runtime: binary mode, so that the bytes arrive unchanged (text
+// mode would drop carriage returns and stop at Ctrl+Z); not inherited by
+// child processes. Its file system has no pipes or terminals to open by name.
+constexpr int kOpenFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kOpenFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+#endif
+
 const char* kindOfFile(mode_t mode) {
     if (S_ISDIR(mode)) {
         return "a directory";
@@ -650,9 +659,11 @@ const char* kindOfFile(mode_t mode) {
     if (S_ISFIFO(mode)) {
         return "a pipe";
     }
+#if defined(S_ISSOCK)
     if (S_ISSOCK(mode)) {
         return "a socket";
     }
+#endif
     if (S_ISCHR(mode) || S_ISBLK(mode)) {
         return "a device";
     }
@@ -689,7 +700,7 @@ bool readFile(const char* path, std::string& contents, std::string& error, bool*
     }
     // Without O_NONBLOCK, opening a pipe that nobody writes waits forever;
     // with it the open returns at once and the check below refuses the pipe.
-    Descriptor file(::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    Descriptor file(::open(path, kOpenFlags));
     if (file.get() < 0) {
         int openErrno = errno;
         if (notFound != nullptr) {

@@ -11,8 +11,33 @@ struct Received {
 
 std::vector<Received> g_received;
 
+// The messages the cases speak of. Windows sends many more (activation,
+// painting, sizing, the non-client area) that the system leaves to
+// DefWindowProcA, and the characters of control keys such as Escape, which
+// nothing in the system reads; they are not written down.
+bool isRecorded(UINT message, WPARAM wParam) {
+    switch (message) {
+    case WM_CHAR:
+        return wParam >= 0x20;
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_SYSKEYDOWN:
+    case WM_SYSKEYUP:
+    case WM_CLOSE:
+    case WM_DESTROY:
+    case WM_QUIT:
+        return true;
+    case WM_SYSCOMMAND:
+        return (wParam & 0xFFF0) == SC_CLOSE;
+    default:
+        return false;
+    }
+}
+
 LRESULT CALLBACK recordingProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    g_received.push_back(Received{message, wParam, lParam});
+    if (isRecorded(message, wParam)) {
+        g_received.push_back(Received{message, wParam, lParam});
+    }
     if (message == WM_DESTROY) {
         PostQuitMessage(0);
         return 0;

@@ -48,6 +48,10 @@ class Input : public ContractTest, public ::testing::WithParamInterface<InputCas
 
 TEST_P(Input, ReachesTheProcedureAndEndsTheLoopOnlyWhenClosing) {
     const InputCase& input = GetParam();
+    const std::string name = input.name;
+    if ((name == "AltAlone" || name == "AltWithALetter") && !platform().altIsAPlainKey()) {
+        GTEST_SKIP() << "Alt's release enters menu mode or is WM_KEYUP here";
+    }
     HWND window = createWindow();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWDEFAULT);

@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(Contract, QuitUnderFilter,
                          [](const ::testing::TestParamInfo<QuitFilterCase>& param) { return param.param.name; });
 
 TEST_F(Queue, FiltersTakeWhatTheyLetThroughAndKeepTheRestInOrder) {
+    if (!platform().keysKeepTheirWindow()) {
+        GTEST_SKIP() << "keys go to the window with the focus when they are read";
+    }
     HWND first = createWindow();
     HWND second = createWindow();
     ASSERT_NE(first, nullptr);
@@ -147,6 +150,9 @@ TEST_F(Queue, LookingAtAWindowThatDoesNotExistFails) {
 }
 
 TEST_F(Queue, DestroyingAWindowDropsItsMessages) {
+    if (!platform().keysKeepTheirWindow()) {
+        GTEST_SKIP() << "keys go to the window with the focus when they are read";
+    }
     HWND window = createWindow();
     HWND other = createWindow();
     ASSERT_NE(window, nullptr);
@@ -177,10 +183,15 @@ TEST_F(Queue, DispatchReachesOnlyLiveWindows) {
     msg.hwnd = window;
     EXPECT_EQ(DispatchMessageA(&msg), 0);
     EXPECT_TRUE(received().empty());
-    EXPECT_EQ(DispatchMessageA(nullptr), 0);
+    if (platform().refusesInvalidArguments()) {
+        EXPECT_EQ(DispatchMessageA(nullptr), 0);
+    }
 }
 
 TEST_F(Queue, NullRecordsAreRefused) {
+    if (!platform().refusesInvalidArguments()) {
+        GTEST_SKIP() << "null records are undefined on this platform";
+    }
     EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
     EXPECT_FALSE(TranslateMessage(nullptr));
     EXPECT_FALSE(AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE));

@@ -35,24 +35,30 @@ WNDCLASSEXA classRecord(UINT cbSize, WNDPROC procedure, LPCSTR name) {
 
 TEST_F(Window, RegistrationRefusesBadRecordsAndTakenNames) {
     const WNDPROC procedure = DefWindowProcA;
+    const bool checksArguments = platform().refusesInvalidArguments();
     const struct {
         const char* why;
         WNDCLASSEXA record;
+        bool invalid;
     } refused[] = {
-        {"cbSize 0", classRecord(0, procedure, "fresh")},
-        {"cbSize one short", classRecord(sizeof(WNDCLASSEXA) - 1, procedure, "fresh")},
-        {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh")},
-        {"no procedure", classRecord(sizeof(WNDCLASSEXA), nullptr, "fresh")},
-        {"no name", classRecord(sizeof(WNDCLASSEXA), procedure, nullptr)},
-        {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName)},
-        {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS")},
+        {"cbSize 0", classRecord(0, procedure, "fresh"), false},
+        {"cbSize one short", classRecord(sizeof(WNDCLASSEXA) - 1, procedure, "fresh"), false},
+        {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh"), false},
+        {"no procedure", classRecord(sizeof(WNDCLASSEXA), nullptr, "fresh"), true},
+        {"no name", classRecord(sizeof(WNDCLASSEXA), procedure, nullptr), true},
+        {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName), false},
+        {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS"), false},
     };
     for (const auto& c : refused) {
-        EXPECT_EQ(RegisterClassExA(&c.record), 0) << c.why;
+        if (checksArguments || !c.invalid) {
+            EXPECT_EQ(RegisterClassExA(&c.record), 0) << c.why;
+        }
     }
-    EXPECT_EQ(RegisterClassExA(nullptr), 0);
     EXPECT_FALSE(UnregisterClassA("fresh", nullptr)) << "never registered";
-    EXPECT_FALSE(UnregisterClassA(nullptr, nullptr));
+    if (checksArguments) {
+        EXPECT_EQ(RegisterClassExA(nullptr), 0);
+        EXPECT_FALSE(UnregisterClassA(nullptr, nullptr));
+    }
 
     const WNDCLASSEXA accepted = classRecord(sizeof(WNDCLASSEXA), procedure, "fresh");
     EXPECT_NE(RegisterClassExA(&accepted), 0);
@@ -90,6 +96,9 @@ class ClientArea : public ContractTest, public ::testing::WithParamInterface<Sty
 
 TEST_P(ClientArea, IsWhatAdjustWindowRectWasAskedFor) {
     const StyleCase& c = GetParam();
+    if (!c.captioned && !platform().framesOnlyAsStyled()) {
+        GTEST_SKIP() << "this platform gives every overlapped window a caption";
+    }
     RECT rect = {0, 0, 640, 480};
     ASSERT_TRUE(AdjustWindowRect(&rect, c.style, FALSE));
     if (c.framed) {
@@ -157,7 +166,9 @@ TEST_F(Window, DestroyWindowSendsDestroyOnceAndTheHandleGoesStale) {
     EXPECT_FALSE(platform().visible(window));
     EXPECT_FALSE(DestroyWindow(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOWDEFAULT));
-    EXPECT_FALSE(UpdateWindow(window));
+    if (platform().refusesInvalidArguments()) {
+        EXPECT_FALSE(UpdateWindow(window));
+    }
     EXPECT_EQ(DefWindowProcA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_THAT(received(), ElementsAreArray({"WM_DESTROY"})) << "nothing more reaches a destroyed window";
     EXPECT_FALSE(platform().visible(window));
@@ -168,7 +179,7 @@ TEST_F(Window, SystemMetricsAreTheDisplaySize) {
     const ScreenSize screen = platform().screen();
     EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), screen.width);
     EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), screen.height);
-    EXPECT_EQ(GetSystemMetrics(2), 0);
+    EXPECT_EQ(GetSystemMetrics(100000), 0);
     EXPECT_EQ(GetSystemMetrics(-1), 0);
 }
 

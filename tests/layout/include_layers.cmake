@@ -20,9 +20,10 @@ set(allowed_platform_recording "platform/recording/;platform/common/;platform/ap
 set(allowed_platform_gl "platform/gl/;platform/common/;platform/effect/;platform/api/")
 set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/gl/;platform/common/;platform/effect/;platform/api/")
 set(allowed_platform_web "platform/web/;platform/gl/;platform/common/;platform/effect/;platform/api/")
+set(allowed_platform_win32 "platform/win32/;platform/gl/;platform/common/;platform/effect/;platform/d3dx/;platform/api/")
 
 set(violations "")
-foreach(folder app scene gfx sim platform/api platform/common platform/d3dx platform/effect platform/gl platform/recording platform/sdl_gl platform/web)
+foreach(folder app scene gfx sim platform/api platform/common platform/d3dx platform/effect platform/gl platform/recording platform/sdl_gl platform/web platform/win32)
   string(REPLACE "/" "_" key "${folder}")
   file(GLOB_RECURSE sources "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
   foreach(source ${sources})

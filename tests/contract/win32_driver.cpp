@@ -1,0 +1,233 @@
+// The contract's driver for the Windows platform, run under Wine in the test
+// run's Wine session: a person's actions are Windows input (SendInput) or,
+// where Windows would have turned them into a posted message, that message;
+// what a person sees is read back through user32; boxes are answered with
+// Return.
+#include <fcntl.h>
+#include <io.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/gl/gl_device.h"
+#include "platform/gl/platform_options.h"
+#include "platform/win32/utf16_text_win32.h"
+#include "tests/contract/platform_driver.h"
+
+namespace contract {
+namespace {
+
+using namespace std::chrono_literals;
+
+WORD virtualKeyOf(Key key) {
+    switch (key) {
+    case Key::Alt:
+        return VK_MENU;
+    case Key::F4:
+        return VK_F4;
+    case Key::Escape:
+        return VK_ESCAPE;
+    case Key::A:
+        return 'A';
+    case Key::B:
+        return 'B';
+    case Key::X:
+        return 'X';
+    case Key::Seven:
+        return '7';
+    case Key::Space:
+        return VK_SPACE;
+    }
+    return 0;
+}
+
+// The message box of this process that is on the screen, if any.
+HWND shownBoxOfThisProcess() {
+    struct Search {
+        HWND found = nullptr;
+    } search;
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            DWORD process = 0;
+            GetWindowThreadProcessId(window, &process);
+            wchar_t className[16] = {};
+            GetClassNameW(window, className, 16);
+            if (process == GetCurrentProcessId() && IsWindowVisible(window) && lstrcmpW(className, L"#32770") == 0) {
+                reinterpret_cast<Search*>(parameter)->found = window;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string titleOf(HWND window) {
+    wchar_t title[256] = {};
+    const int length = GetWindowTextW(window, title, 256);
+    return win32text::utf8FromUtf16(std::wstring(title, static_cast<std::size_t>(length)));
+}
+
+// Waits on a thread of its own for the box this process shows, keeps its
+// title and presses Return on it.
+class BoxAnswerer {
+public:
+    BoxAnswerer() : thread_([this] { run(); }) {}
+    ~BoxAnswerer() { finish(); }
+
+    SeenBox finish() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return seen_;
+    }
+
+private:
+    void run() {
+        // A box shows within milliseconds; the bound only ends a case whose
+        // box never comes.
+        const auto limit = std::chrono::steady_clock::now() + 120s;
+        HWND box = nullptr;
+        while (box == nullptr && !stop_ && std::chrono::steady_clock::now() < limit) {
+            box = shownBoxOfThisProcess();
+            if (box == nullptr) {
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        if (box == nullptr) {
+            return;
+        }
+        seen_.seen = true;
+        seen_.title = titleOf(box);
+        // The box's own loop reads Return as its default button, OK.
+        PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+        PostMessageW(box, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
+    }
+
+    std::atomic<bool> stop_{false};
+    SeenBox seen_;
+    std::thread thread_;
+};
+
+class Win32Driver final : public Driver {
+public:
+    void beginCase() override {
+        // Keys a case left down would change the next case's messages.
+        for (WORD key : {WORD{VK_MENU}, WORD{VK_F4}, WORD{'A'}, WORD{'B'}, WORD{'X'}}) {
+            if (GetAsyncKeyState(key) & 0x8000) {
+                send(key, false);
+            }
+        }
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        }
+    }
+
+    // The close box's click is mouse input that DefWindowProc turns into the
+    // window menu's close command; the command is posted here directly.
+    void clickCloseBox(HWND window) override { PostMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0); }
+
+    // Keys are keyboard input: they reach the focus window after anything
+    // posted, as a person's keys do. The window is given the focus first
+    // (Windows lets a hidden window have it too).
+    //
+    // A key struck with Alt held when Alt is not down yet (a case that
+    // strikes one key alone) has Alt pressed first; Alt's own message is
+    // taken out of the queue, so that only the key's remains, as struck.
+    void key(HWND window, Key key, bool down, bool altHeld) override {
+        if (GetFocus() != window) {
+            SetFocus(window);
+        }
+        const WORD virtualKey = virtualKeyOf(key);
+        if (altHeld && virtualKey != VK_MENU && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
+            send(VK_MENU, true);
+            MSG altMessage;
+            PeekMessageW(&altMessage, window, WM_SYSKEYDOWN, WM_SYSKEYDOWN, PM_REMOVE);
+        }
+        send(virtualKey, down);
+    }
+
+    bool visible(HWND window) override { return IsWindow(window) && IsWindowVisible(window); }
+
+    RECT clientArea(HWND window) override {
+        RECT client = {};
+        GetClientRect(window, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(window, &origin);
+        return RECT{origin.x, origin.y, origin.x + client.right, origin.y + client.bottom};
+    }
+
+    ScreenSize screen() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(); }
+
+    SeenBox answeredBox() override {
+        if (!answerer_) {
+            return {};
+        }
+        const SeenBox seen = answerer_->finish();
+        answerer_.reset();
+        return seen;
+    }
+
+    bool hasBoxFallback() const override { return true; }
+
+    std::string withoutBoxes(const std::function<void()>& body) override {
+        glplatform::setMessageBoxesToStandardError(true);
+        std::fflush(stderr);
+        std::FILE* capture = std::tmpfile();
+        const int saved = _dup(2);
+        _dup2(_fileno(capture), 2);
+        body();
+        std::fflush(stderr);
+        _dup2(saved, 2);
+        _close(saved);
+        glplatform::setMessageBoxesToStandardError(false);
+        std::string text;
+        std::rewind(capture);
+        char buffer[512];
+        std::size_t count = 0;
+        while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
+            text.append(buffer, count);
+        }
+        std::fclose(capture);
+        return text;
+    }
+
+    bool keepsRenderStates() const override { return true; }
+
+    DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
+        return static_cast<glplatform::GlDevice*>(device)->renderState(state);
+    }
+
+    bool keysKeepTheirWindow() const override { return false; }
+    bool altIsAPlainKey() const override { return false; }
+    bool refusesInvalidArguments() const override { return false; }
+    bool framesOnlyAsStyled() const override { return false; }
+
+private:
+    static void send(WORD virtualKey, bool down) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.wScan = static_cast<WORD>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
+        input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+        SendInput(1, &input, sizeof(input));
+    }
+
+    std::unique_ptr<BoxAnswerer> answerer_;
+};
+
+}  // namespace
+
+Driver& driver() {
+    static Win32Driver instance;
+    return instance;
+}
+
+}  // namespace contract
