@@ -355,8 +355,8 @@ std::string plainPass(int number) {
            "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = eyePosition; }\n";
 }
 
-// The demo's four passes (0 lines, 1 walls, 2 spheres, 3 one point per
-// light), all plain but the one given.
+// The demo's four passes (0 lines, 1 spheres and light markers, 2 walls,
+// 3 one point per light), all plain but the one given.
 std::string withPass(int number, const std::string& text) {
     std::string effect =
         "@effect 1\n@parameter mat4 matWorldViewProj\n@parameter vec4 eyePosition\n@technique TStandard\n";
@@ -439,16 +439,19 @@ std::vector<CostlyEffect> costlyEffects() {
              text.replace(text.find("@technique"), 0, parameters);
              return text;
          }},
+        // A loop that never ends but whose end the compiler cannot rule out
+        // (v settles at 2), over every wall fragment: llvmpipe stops each
+        // fragment's loop at its cap, and a frame took tens of seconds.
         {"EndlessLoopAtRunTimeOverTheWalls",
          [] {
              return withPass(
-                 1,
-                 "@pass 1\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
+                 2,
+                 "@pass 2\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
                  "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
                  "@fragment\nlayout(location = 0) out vec4 outColor;\n"
                  "void main() {\n"
                  "    float v = eyePosition.x;\n"
-                 "    for (;;) { v = v * 1.0001 + 1.0; if (v < -1.0e30) break; }\n"
+                 "    while (v < 1.0e30) { v = v * 0.5 + 1.0; }\n"
                  "    outColor = vec4(v);\n"
                  "}\n");
          }},
