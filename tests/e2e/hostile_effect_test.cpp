@@ -6,12 +6,17 @@
 // is recorded by a preloaded library (box_recorder_preload.cpp).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -524,6 +529,108 @@ TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
 
 INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(costlyEffects()),
                          [](const ::testing::TestParamInfo<CostlyEffect>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The demo's start-up probe child: the process whose parent is demo, or 0.
+pid_t probeChildOf(pid_t demo) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return 0;
+    }
+    pid_t found = 0;
+    while (const dirent* entry = readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        // The parent is the first number after the command name's last ')'.
+        const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        int parent = 0;
+        if (nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %*c %d", &parent) == 1 &&
+            parent == demo) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+// True while the demo's main thread sleeps in the probe's wait: a poll of
+// 10 ms between two samples of the child (the kernel shows the system call
+// a thread is blocked in, with its arguments in hexadecimal).
+bool waitingForProbe(pid_t demo) {
+    long number = -1;
+    unsigned long arguments[3] = {};
+    const std::string call = readAll("/proc/" + std::to_string(demo) + "/syscall");
+    return std::sscanf(call.c_str(), "%ld %lx %lx %lx", &number, &arguments[0], &arguments[1], &arguments[2]) == 4 &&
+           number == SYS_poll && arguments[2] == 10;
+}
+
+struct SignalDuringProbe {
+    const char* name;
+    int signal;
+};
+
+class SignalDuringProbeTest : public ::testing::TestWithParam<SignalDuringProbe> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+
+    xprobe::Probe probe_;
+};
+
+// While the demo waits for the verdict on a costly effect, a signal ends it
+// at once with exit code 0 and no box; the probe child is killed and reaped
+// before the demo ends, so it leaves nothing behind.
+TEST_P(SignalDuringProbeTest, EndsTheDemoPromptlyAndTheChildWithIt) {
+    const std::string folder = makeFolder(std::string("signal_during_probe_") + GetParam().name);
+    writeFile(folder + "/shader.bin", neverTrueLoops(40));
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+
+    pid_t child = 0;
+    ASSERT_TRUE(xprobe::pollUntil(
+        [&] {
+            child = probeChildOf(demo.pid());
+            return (child != 0 && waitingForProbe(demo.pid())) || !demo.running();
+        },
+        kHangLimit));
+    ASSERT_TRUE(demo.running()) << "ended before its probe's verdict; stderr: " << demo.standardError();
+    ASSERT_NE(child, 0);
+
+    const auto sent = Clock::now();
+    demo.signal(GetParam().signal);
+    bool boxShown = false;
+    const bool ended = xprobe::pollUntil(
+        [&] {
+            boxShown = boxShown || !probe_.dialogsOf(demo.pid()).empty();
+            return !demo.running();
+        },
+        kHangLimit);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    ASSERT_TRUE(ended) << "still running";
+    std::cout << "[ measured ] ended " << took.count() << " ms after the signal\n";
+    // A bound against a hang, not a measurement: the end takes a fraction
+    // of a second. That the wait was cut short, not sat out, the message
+    // tells whatever the machine's load.
+    EXPECT_LT(took, 10s);
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+    EXPECT_NE(demo.standardError().find("shader.bin: start-up was interrupted"), std::string::npos)
+        << demo.standardError();
+    EXPECT_FALSE(boxShown) << "a box came up after the signal";
+    errno = 0;
+    EXPECT_TRUE(kill(child, 0) != 0 && errno == ESRCH) << "the probe child " << child << " outlived the demo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringProbeTest,
+                         ::testing::Values(SignalDuringProbe{"Terminate", SIGTERM},
+                                           SignalDuringProbe{"Interrupt", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalDuringProbe>& param) {
                              return std::string(param.param.name);
                          });
 
