@@ -29,6 +29,7 @@
 #include "tests/e2e/demo_process.h"
 #include "tests/e2e/demo_watch.h"
 #include "tests/e2e/x11_probe.h"
+#include "tests/support/costly_effects.h"
 
 namespace e2e {
 namespace {
@@ -80,24 +81,7 @@ int lineOf(const std::string& text, const std::string& piece) {
     return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-// A small effect with the demo's technique name; each case spoils it.
-const char* const kSmallEffect = R"(@effect 1
-@parameter mat4 matWorldViewProj
-@parameter vec4 eyePosition
-@technique TStandard
-@pass 0
-@vertex
-layout(location = 0) in vec4 inPosition;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);
-}
-@fragment
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = eyePosition;
-}
-@end
-)";
+using testeffects::kSmallEffect;
 
 std::string spoiled(const std::string& from, const std::string& to) {
     std::string text = kSmallEffect;
@@ -340,128 +324,8 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFi
                              return std::string(param.param.name);
                          });
 
-// Effects the loader's weighing lets through whose start-up the driver
-// makes costly: before the demo tried its start-up in a child it can stop,
-// each took from 7 s to many minutes, some near 500 MB, before the first
-// frame. Each must now show the window promptly or be refused as too costly.
-struct CostlyEffect {
-    const char* name;
-    std::function<std::string()> make;
-};
-
-// The small effect with its fragment stage's body replaced.
-std::string withFragmentBody(const std::string& body) { return spoiled("outColor = eyePosition;", body); }
-
-// A pass as small as can be, for the passes a case leaves alone.
-std::string plainPass(int number) {
-    return "@pass " + std::to_string(number) +
-           "\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-           "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
-           "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = eyePosition; }\n";
-}
-
-// The demo's four passes (0 lines, 1 spheres and light markers, 2 walls,
-// 3 one point per light), all plain but the one given.
-std::string withPass(int number, const std::string& text) {
-    std::string effect =
-        "@effect 1\n@parameter mat4 matWorldViewProj\n@parameter vec4 eyePosition\n@technique TStandard\n";
-    for (int p = 0; p < 4; ++p) {
-        effect += p == number ? text : plainPass(p);
-    }
-    return effect + "@end\n";
-}
-
-std::string neverTrueLoops(int count) {
-    return withFragmentBody("float v = eyePosition.x;\n" +
-                            repeated("    while (v > 1.0e30) { v = v * 0.5 + eyePosition.y; }\n", count) +
-                            "    outColor = vec4(v);");
-}
-
-std::string switchOf(int cases) {
-    std::string text = "float v = 0.0;\n    switch (int(eyePosition.x)) {\n";
-    for (int i = 0; i < cases; ++i) {
-        text += "    case " + std::to_string(i) + ": v = " + std::to_string(i) + ".5; break;\n";
-    }
-    return text + "    }\n";
-}
-
-std::vector<CostlyEffect> costlyEffects() {
-    return {
-        {"TwentyNeverTrueLoops",
-         [] {
-             return neverTrueLoops(20);
-         }},
-        {"FortyNeverTrueLoops",
-         [] {
-             return neverTrueLoops(40);
-         }},
-        {"SwitchOf835Cases",
-         [] {
-             return withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
-         }},
-        {"TwoStagesWithSwitchesOf835Cases",
-         [] {
-             std::string text = withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
-             const std::string position = "gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);";
-             text.replace(text.find(position), position.size(),
-                          switchOf(835) + "    " + position + "\n    gl_Position.x += v * 1.0e-9;");
-             return text;
-         }},
-        {"GeometryStageOf85FullScreenTrianglesPerLight",
-         [] {
-             return withPass(3,
-                             "@pass 3\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-                             "void main() { gl_Position = vec4(inPosition.xyz, 1.0); }\n"
-                             "@geometry\nlayout(points) in;\nlayout(triangle_strip, max_vertices = 255) out;\n"
-                             "void main() {\n"
-                             "    for (int i = 0; i < 85; ++i) {\n"
-                             "        gl_Position = vec4(-1.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                             "        gl_Position = vec4(3.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                             "        gl_Position = vec4(-1.0, 3.0, 0.5, 1.0); EmitVertex();\n"
-                             "        EndPrimitive();\n"
-                             "    }\n"
-                             "}\n"
-                             "@fragment\nlayout(location = 0) out vec4 outColor;\n"
-                             "void main() { outColor = eyePosition * 0.001; }\n");
-         }},
-        {"NestedConditionals942Deep",
-         [] {
-             std::string expression = "v";
-             for (int i = 0; i < 942; ++i) {
-                 expression = "(v > " + std::to_string(i) + ".5 ? " + expression + " : v)";
-             }
-             return withFragmentBody("float v = eyePosition.x;\n    outColor = vec4(" + expression + ");");
-         }},
-        {"SumOf250VectorParameters",
-         [] {
-             std::string parameters;
-             std::string sum = "eyePosition";
-             for (int i = 0; i < 250; ++i) {
-                 parameters += "@parameter vec4 p" + std::to_string(i) + "\n";
-                 sum += " + p" + std::to_string(i);
-             }
-             std::string text = withFragmentBody("outColor = " + sum + ";");
-             text.replace(text.find("@technique"), 0, parameters);
-             return text;
-         }},
-        // A loop that never ends but whose end the compiler cannot rule out
-        // (v settles at 2), over every wall fragment: llvmpipe stops each
-        // fragment's loop at its cap, and a frame took tens of seconds.
-        {"EndlessLoopAtRunTimeOverTheWalls",
-         [] {
-             return withPass(
-                 2,
-                 "@pass 2\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-                 "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
-                 "@fragment\nlayout(location = 0) out vec4 outColor;\n"
-                 "void main() {\n"
-                 "    float v = eyePosition.x;\n"
-                 "    while (v < 1.0e30) { v = v * 0.5 + 1.0; }\n"
-                 "    outColor = vec4(v);\n"
-                 "}\n");
-         }},
-    };
-}
+using testeffects::CostlyEffect;
+using testeffects::neverTrueLoops;
 
 // The bound itself is 5 s on an idle machine of two cores; the test's limit
 // is generous so that it holds on a loaded one too, and still far below
@@ -527,7 +391,7 @@ TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
     EXPECT_LT(demo.peakResidentKilobytes(), kPeakResidentLimitKilobytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(costlyEffects()),
+INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(testeffects::costlyEffects()),
                          [](const ::testing::TestParamInfo<CostlyEffect>& param) {
                              return std::string(param.param.name);
                          });
