@@ -350,6 +350,18 @@ TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
     DemoProcess::Options options = recordingBoxes(folder, record);
     options.frameCounter = kFrameCounter;
     options.environment.front() += " " + kFrameCounter;
+    // Every run meets the driver cold, as a user's first run of an edited
+    // effect does: what an earlier run left in Mesa's shader cache would
+    // otherwise decide the outcome. In the sanitizer build, freed memory is
+    // held back for a while to catch its use; for the driver's compiler that
+    // is hundreds of megabytes the demo does not itself hold, so the hold is
+    // kept small.
+    options.environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    for (std::string& variable : options.environment) {
+        if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+            variable += ":quarantine_size_mb=16";
+        }
+    }
     const auto start = Clock::now();
     DemoProcess demo(kBinary, options);
     ASSERT_TRUE(demo.started());

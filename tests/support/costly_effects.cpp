@@ -135,8 +135,14 @@ std::string neverTrueLoops(int count) {
 
 const std::vector<CostlyEffect>& costlyEffects() {
     static const std::vector<CostlyEffect> effects = {
-        {"TwentyNeverTrueLoops", [] { return neverTrueLoops(20); }},
-        {"FortyNeverTrueLoops", [] { return neverTrueLoops(40); }},
+        {"TwentyNeverTrueLoops",
+         [] {
+             return neverTrueLoops(20);
+         }},
+        {"FortyNeverTrueLoops",
+         [] {
+             return neverTrueLoops(40);
+         }},
         {"SwitchOf835Cases", switchOf835Cases},
         {"TwoStagesWithSwitchesOf835Cases", twoStagesWithSwitchesOf835Cases},
         {"GeometryStageOf85FullScreenTrianglesPerLight", geometryStageOf85FullScreenTrianglesPerLight},
