@@ -29,6 +29,7 @@
 #include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/sdl_gl_context.h"
 #include "platform/sdl_gl/start_up_probe.h"
+#include "tests/support/costly_effects.h"
 
 namespace {
 
@@ -126,7 +127,7 @@ std::vector<Shape> shapes(const std::string& demoEffect) {
         }
         return text;
     }();
-    return {
+    std::vector<Shape> list = {
         {"the demo's effect",
          [demoEffect] {
              return demoEffect;
@@ -191,61 +192,13 @@ std::vector<Shape> shapes(const std::string& demoEffect) {
          [] {
              return mostPasses("x += 1.0;");
          }},
-        // Shapes the weighing lets through that the driver makes costly:
-        // the start-up probe is what bounds them.
-        {"20 never-true loops",
-         [] {
-             return effectOf("", "while (x > 1.0e30) { x = x * 0.5 + y; }", 20, 1);
-         }},
-        {"40 never-true loops",
-         [] {
-             return effectOf("", "while (x > 1.0e30) { x = x * 0.5 + y; }", 40, 1);
-         }},
-        {"a switch of 835 cases",
-         [] {
-             std::string cases;
-             for (int i = 0; i < 835; ++i) {
-                 cases += "case " + std::to_string(i) + ": x = " + std::to_string(i) + ".5; break;\n";
-             }
-             return effectOf("", "switch (int(y)) {\n" + cases + "}", 1, 1);
-         }},
-        {"942 nested ?:",
-         [] {
-             std::string expression = "x";
-             for (int i = 0; i < 942; ++i) {
-                 expression = "(x > " + std::to_string(i) + ".5 ? " + expression + " : x)";
-             }
-             return effectOf("", "x = " + expression + ";", 1, 1);
-         }},
-        {"250 vec4 parameters summed",
-         [] {
-             std::string parameters;
-             std::string sum = "a";
-             for (int i = 0; i < 250; ++i) {
-                 parameters += "@parameter vec4 p" + std::to_string(i) + "\n";
-                 sum += " + p" + std::to_string(i);
-             }
-             return kHeader + parameters + "@technique T0\n" + pass(0, "", "    a = " + sum + ";\n") + "@end\n";
-         }},
-        {"geometry: 85 triangles a point",
-         [] {
-             return std::string(kHeader) +
-                    "@technique T0\n@pass 0\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-                    "void main() { gl_Position = vec4(inPosition.xyz, 1.0); }\n"
-                    "@geometry\nlayout(points) in;\nlayout(triangle_strip, max_vertices = 255) out;\n"
-                    "void main() {\n    for (int i = 0; i < 85; ++i) {\n"
-                    "        gl_Position = vec4(-1.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                    "        gl_Position = vec4(3.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                    "        gl_Position = vec4(-1.0, 3.0, 0.5, 1.0); EmitVertex();\n"
-                    "        EndPrimitive();\n    }\n}\n"
-                    "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = vec4(0.001); }\n"
-                    "@end\n";
-         }},
-        {"an endless loop at run time",
-         [] {
-             return effectOf("", "for (;;) { x = x * 1.0001 + 1.0; if (x < -1.0e30) break; }", 1, 1);
-         }},
     };
+    // Shapes the weighing lets through that the driver makes costly: the
+    // start-up probe is what bounds them.
+    for (const testeffects::CostlyEffect& effect : testeffects::costlyEffects()) {
+        list.push_back({effect.name, effect.make});
+    }
+    return list;
 }
 
 struct Figures {
@@ -387,7 +340,7 @@ int main(int argc, char** argv) {
     std::printf("limits: %llu a stage, %llu an effect\n",
                 static_cast<unsigned long long>(platformeffect::kMaxStageWeight),
                 static_cast<unsigned long long>(platformeffect::kMaxEffectWeight));
-    std::printf("%-30s %8s %7s %9s %9s %9s %8s   %s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
+    std::printf("%-44s %8s %7s %9s %9s %9s %8s   %s\n", "shape", "size", "drawn", "load ms", "draw ms", "total ms",
                 "peak MB", "the demo's start-up probe");
     std::fflush(stdout);
     for (const Shape& shape : shapes(demoEffect)) {
@@ -396,6 +349,9 @@ int main(int argc, char** argv) {
         if (pipe(pipeEnds) != 0) {
             return 1;
         }
+        // The child inherits what is printed but not yet written, and writes
+        // it again when anything in it flushes standard output.
+        std::fflush(stdout);
         pid_t child = fork();
         if (child == 0) {
             // Shapes the driver makes costly would run for minutes here: the
@@ -415,11 +371,11 @@ int main(int argc, char** argv) {
         wait4(child, &status, 0, &usage);
         const std::string probe = probeFigures(text);
         if (!got || !figures.loaded) {
-            std::printf("%-30s %7zuK   %-48s   %s\n", shape.name, text.size() / 1024,
+            std::printf("%-44s %7zuK   %-48s   %s\n", shape.name, text.size() / 1024,
                         WIFSIGNALED(status) ? "(over the bound; not measured)" : "(not loaded)", probe.c_str());
             continue;
         }
-        std::printf("%-30s %7zuK %7u %9.0f %9.0f %9.0f %8ld   %s\n", shape.name, text.size() / 1024, figures.passes,
+        std::printf("%-44s %7zuK %7u %9.0f %9.0f %9.0f %8ld   %s\n", shape.name, text.size() / 1024, figures.passes,
                     figures.loadMilliseconds, figures.drawMilliseconds,
                     figures.loadMilliseconds + figures.drawMilliseconds, usage.ru_maxrss / 1024, probe.c_str());
         std::fflush(stdout);

@@ -6,14 +6,19 @@
 // is recorded by a preloaded library (box_recorder_preload.cpp).
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -27,6 +32,7 @@
 #include "tests/e2e/demo_process.h"
 #include "tests/e2e/demo_watch.h"
 #include "tests/e2e/x11_probe.h"
+#include "tests/support/costly_effects.h"
 
 namespace e2e {
 namespace {
@@ -78,24 +84,7 @@ int lineOf(const std::string& text, const std::string& piece) {
     return at == std::string::npos ? 0 : 1 + static_cast<int>(std::count(text.begin(), text.begin() + at, '\n'));
 }
 
-// A small effect with the demo's technique name; each case spoils it.
-const char* const kSmallEffect = R"(@effect 1
-@parameter mat4 matWorldViewProj
-@parameter vec4 eyePosition
-@technique TStandard
-@pass 0
-@vertex
-layout(location = 0) in vec4 inPosition;
-void main() {
-    gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);
-}
-@fragment
-layout(location = 0) out vec4 outColor;
-void main() {
-    outColor = eyePosition;
-}
-@end
-)";
+using testeffects::kSmallEffect;
 
 std::string spoiled(const std::string& from, const std::string& to) {
     std::string text = kSmallEffect;
@@ -360,125 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Files, HostileEffectTest, ::testing::ValuesIn(hostileFi
                              return std::string(param.param.name);
                          });
 
-// Effects the loader's weighing lets through whose start-up the driver
-// makes costly: before the demo tried its start-up in a child it can stop,
-// each took from 7 s to many minutes, some near 500 MB, before the first
-// frame. Each must now show the window promptly or be refused as too costly.
-struct CostlyEffect {
-    const char* name;
-    std::function<std::string()> make;
-};
-
-// The small effect with its fragment stage's body replaced.
-std::string withFragmentBody(const std::string& body) { return spoiled("outColor = eyePosition;", body); }
-
-// A pass as small as can be, for the passes a case leaves alone.
-std::string plainPass(int number) {
-    return "@pass " + std::to_string(number) +
-           "\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-           "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
-           "@fragment\nlayout(location = 0) out vec4 outColor;\nvoid main() { outColor = eyePosition; }\n";
-}
-
-// The demo's four passes (0 lines, 1 walls, 2 spheres, 3 one point per
-// light), all plain but the one given.
-std::string withPass(int number, const std::string& text) {
-    std::string effect =
-        "@effect 1\n@parameter mat4 matWorldViewProj\n@parameter vec4 eyePosition\n@technique TStandard\n";
-    for (int p = 0; p < 4; ++p) {
-        effect += p == number ? text : plainPass(p);
-    }
-    return effect + "@end\n";
-}
-
-std::string neverTrueLoops(int count) {
-    return withFragmentBody("float v = eyePosition.x;\n" +
-                            repeated("    while (v > 1.0e30) { v = v * 0.5 + eyePosition.y; }\n", count) +
-                            "    outColor = vec4(v);");
-}
-
-std::string switchOf(int cases) {
-    std::string text = "float v = 0.0;\n    switch (int(eyePosition.x)) {\n";
-    for (int i = 0; i < cases; ++i) {
-        text += "    case " + std::to_string(i) + ": v = " + std::to_string(i) + ".5; break;\n";
-    }
-    return text + "    }\n";
-}
-
-std::vector<CostlyEffect> costlyEffects() {
-    return {
-        {"TwentyNeverTrueLoops",
-         [] {
-             return neverTrueLoops(20);
-         }},
-        {"FortyNeverTrueLoops",
-         [] {
-             return neverTrueLoops(40);
-         }},
-        {"SwitchOf835Cases",
-         [] {
-             return withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
-         }},
-        {"TwoStagesWithSwitchesOf835Cases",
-         [] {
-             std::string text = withFragmentBody(switchOf(835) + "    outColor = vec4(v);");
-             const std::string position = "gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj);";
-             text.replace(text.find(position), position.size(),
-                          switchOf(835) + "    " + position + "\n    gl_Position.x += v * 1.0e-9;");
-             return text;
-         }},
-        {"GeometryStageOf85FullScreenTrianglesPerLight",
-         [] {
-             return withPass(3,
-                             "@pass 3\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-                             "void main() { gl_Position = vec4(inPosition.xyz, 1.0); }\n"
-                             "@geometry\nlayout(points) in;\nlayout(triangle_strip, max_vertices = 255) out;\n"
-                             "void main() {\n"
-                             "    for (int i = 0; i < 85; ++i) {\n"
-                             "        gl_Position = vec4(-1.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                             "        gl_Position = vec4(3.0, -1.0, 0.5, 1.0); EmitVertex();\n"
-                             "        gl_Position = vec4(-1.0, 3.0, 0.5, 1.0); EmitVertex();\n"
-                             "        EndPrimitive();\n"
-                             "    }\n"
-                             "}\n"
-                             "@fragment\nlayout(location = 0) out vec4 outColor;\n"
-                             "void main() { outColor = eyePosition * 0.001; }\n");
-         }},
-        {"NestedConditionals942Deep",
-         [] {
-             std::string expression = "v";
-             for (int i = 0; i < 942; ++i) {
-                 expression = "(v > " + std::to_string(i) + ".5 ? " + expression + " : v)";
-             }
-             return withFragmentBody("float v = eyePosition.x;\n    outColor = vec4(" + expression + ");");
-         }},
-        {"SumOf250VectorParameters",
-         [] {
-             std::string parameters;
-             std::string sum = "eyePosition";
-             for (int i = 0; i < 250; ++i) {
-                 parameters += "@parameter vec4 p" + std::to_string(i) + "\n";
-                 sum += " + p" + std::to_string(i);
-             }
-             std::string text = withFragmentBody("outColor = " + sum + ";");
-             text.replace(text.find("@technique"), 0, parameters);
-             return text;
-         }},
-        {"EndlessLoopAtRunTimeOverTheWalls",
-         [] {
-             return withPass(
-                 1,
-                 "@pass 1\n@vertex\nlayout(location = 0) in vec4 inPosition;\n"
-                 "void main() { gl_Position = vd_toGlClip(vec4(inPosition.xyz, 1.0) * matWorldViewProj); }\n"
-                 "@fragment\nlayout(location = 0) out vec4 outColor;\n"
-                 "void main() {\n"
-                 "    float v = eyePosition.x;\n"
-                 "    for (;;) { v = v * 1.0001 + 1.0; if (v < -1.0e30) break; }\n"
-                 "    outColor = vec4(v);\n"
-                 "}\n");
-         }},
-    };
-}
+using testeffects::CostlyEffect;
+using testeffects::neverTrueLoops;
 
 // The bound itself is 5 s on an idle machine of two cores; the test's limit
 // is generous so that it holds on a loaded one too, and still far below
@@ -503,6 +375,18 @@ TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
     DemoProcess::Options options = recordingBoxes(folder, record);
     options.frameCounter = kFrameCounter;
     options.environment.front() += " " + kFrameCounter;
+    // Every run meets the driver cold, as a user's first run of an edited
+    // effect does: what an earlier run left in Mesa's shader cache would
+    // otherwise decide the outcome. In the sanitizer build, freed memory is
+    // held back for a while to catch its use; for the driver's compiler that
+    // is hundreds of megabytes the demo does not itself hold, so the hold is
+    // kept small.
+    options.environment.push_back("MESA_SHADER_CACHE_DISABLE=true");
+    for (std::string& variable : options.environment) {
+        if (variable.rfind("ASAN_OPTIONS=", 0) == 0) {
+            variable += ":quarantine_size_mb=16";
+        }
+    }
     const auto start = Clock::now();
     DemoProcess demo(kBinary, options);
     ASSERT_TRUE(demo.started());
@@ -544,8 +428,110 @@ TEST_P(CostlyEffectTest, ShowsTheWindowPromptlyOrIsRefusedAsTooCostly) {
     EXPECT_LT(demo.peakResidentKilobytes(), kPeakResidentLimitKilobytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(costlyEffects()),
+INSTANTIATE_TEST_SUITE_P(Effects, CostlyEffectTest, ::testing::ValuesIn(testeffects::costlyEffects()),
                          [](const ::testing::TestParamInfo<CostlyEffect>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The demo's start-up probe child: the process whose parent is demo, or 0.
+pid_t probeChildOf(pid_t demo) {
+    DIR* processes = opendir("/proc");
+    if (processes == nullptr) {
+        return 0;
+    }
+    pid_t found = 0;
+    while (const dirent* entry = readdir(processes)) {
+        const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
+        if (pid <= 0) {
+            continue;
+        }
+        // The parent is the first number after the command name's last ')'.
+        const std::string stat = readAll("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t nameEnd = stat.rfind(')');
+        int parent = 0;
+        if (nameEnd != std::string::npos && std::sscanf(stat.c_str() + nameEnd + 1, " %*c %d", &parent) == 1 &&
+            parent == demo) {
+            found = pid;
+            break;
+        }
+    }
+    closedir(processes);
+    return found;
+}
+
+// True while the demo's main thread sleeps in the probe's wait: a poll of
+// 10 ms between two samples of the child (the kernel shows the system call
+// a thread is blocked in, with its arguments in hexadecimal).
+bool waitingForProbe(pid_t demo) {
+    long number = -1;
+    unsigned long arguments[3] = {};
+    const std::string call = readAll("/proc/" + std::to_string(demo) + "/syscall");
+    return std::sscanf(call.c_str(), "%ld %lx %lx %lx", &number, &arguments[0], &arguments[1], &arguments[2]) == 4 &&
+           number == SYS_poll && arguments[2] == 10;
+}
+
+struct SignalDuringProbe {
+    const char* name;
+    int signal;
+};
+
+class SignalDuringProbeTest : public ::testing::TestWithParam<SignalDuringProbe> {
+protected:
+    void SetUp() override { ASSERT_TRUE(probe_.connected()) << "no X display"; }
+
+    xprobe::Probe probe_;
+};
+
+// While the demo waits for the verdict on a costly effect, a signal ends it
+// at once with exit code 0 and no box; the probe child is killed and reaped
+// before the demo ends, so it leaves nothing behind.
+TEST_P(SignalDuringProbeTest, EndsTheDemoPromptlyAndTheChildWithIt) {
+    const std::string folder = makeFolder(std::string("signal_during_probe_") + GetParam().name);
+    writeFile(folder + "/shader.bin", neverTrueLoops(40));
+    DemoProcess::Options options;
+    options.workingDirectory = folder;
+    DemoProcess demo(kBinary, options);
+    ASSERT_TRUE(demo.started());
+
+    pid_t child = 0;
+    ASSERT_TRUE(xprobe::pollUntil(
+        [&] {
+            child = probeChildOf(demo.pid());
+            return (child != 0 && waitingForProbe(demo.pid())) || !demo.running();
+        },
+        kHangLimit));
+    ASSERT_TRUE(demo.running()) << "ended before its probe's verdict; stderr: " << demo.standardError();
+    ASSERT_NE(child, 0);
+
+    const auto sent = Clock::now();
+    demo.signal(GetParam().signal);
+    bool boxShown = false;
+    const bool ended = xprobe::pollUntil(
+        [&] {
+            boxShown = boxShown || !probe_.dialogsOf(demo.pid()).empty();
+            return !demo.running();
+        },
+        kHangLimit);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - sent);
+    ASSERT_TRUE(ended) << "still running";
+    std::cout << "[ measured ] ended " << took.count() << " ms after the signal\n";
+    // A bound against a hang, not a measurement: the end takes a fraction
+    // of a second. That the wait was cut short, not sat out, the message
+    // tells whatever the machine's load.
+    EXPECT_LT(took, 10s);
+    EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
+    EXPECT_EQ(demo.exitCode(), 0) << demo.standardError();
+    EXPECT_NE(demo.standardError().find("shader.bin: start-up was interrupted"), std::string::npos)
+        << demo.standardError();
+    EXPECT_FALSE(boxShown) << "a box came up after the signal";
+    errno = 0;
+    EXPECT_TRUE(kill(child, 0) != 0 && errno == ESRCH) << "the probe child " << child << " outlived the demo";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringProbeTest,
+                         ::testing::Values(SignalDuringProbe{"Terminate", SIGTERM},
+                                           SignalDuringProbe{"Interrupt", SIGINT}),
+                         [](const ::testing::TestParamInfo<SignalDuringProbe>& param) {
                              return std::string(param.param.name);
                          });
 
