@@ -91,6 +91,8 @@ void watchForTermination(const TerminationPolicy& policy) {
 
 bool terminationRequested() { return g_terminationRequested != 0; }
 
+int terminationFd() { return g_processPipe[0]; }
+
 InterruptWatch::InterruptWatch() {
     if (g_processPipe[0] >= 0) {
         return;
@@ -118,7 +120,7 @@ InterruptWatch::~InterruptWatch() {
     }
 }
 
-int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : g_processPipe[0]; }
+int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : terminationFd(); }
 
 bool InterruptWatch::interrupted() const { return ownHandlers_ ? g_boxInterrupted != 0 : terminationRequested(); }
 

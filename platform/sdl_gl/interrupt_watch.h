@@ -35,6 +35,9 @@ void watchForTermination(const TerminationPolicy& policy);
 
 // True once a termination signal has come under the process's watch.
 bool terminationRequested();
+// Readable once a termination signal has come under the process's watch;
+// -1 without one.
+int terminationFd();
 
 class InterruptWatch {
 public:
