@@ -14,6 +14,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/sdl_gl/interrupt_watch.h"
+
 namespace sdlwin {
 namespace {
 
@@ -56,10 +58,18 @@ int remainingMs(Clock::time_point deadline) {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+// False at the deadline, and as soon as a termination signal has come (its
+// pipe is watched too, so one that comes just before the wait counts): the
+// person asked to end, so the program stops waiting and takes its orderly
+// way out, as without a display.
 bool waitFor(int socket, short events, Clock::time_point deadline) {
     for (;;) {
-        pollfd wait = {socket, events, 0};
-        const int ready = poll(&wait, 1, remainingMs(deadline));
+        pollfd wait[2] = {{socket, events, 0}, {terminationFd(), POLLIN, 0}};
+        const nfds_t count = wait[1].fd >= 0 ? 2 : 1;
+        const int ready = poll(wait, count, remainingMs(deadline));
+        if (terminationRequested()) {
+            return false;
+        }
         if (ready > 0) {
             return true;
         }

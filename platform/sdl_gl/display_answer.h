@@ -9,7 +9,8 @@
 namespace sdlwin {
 
 // False only when the display accepts the connection (or leaves it pending)
-// and says nothing within `limit`. A display that cannot be reached at all,
+// and says nothing within `limit`, or when a termination signal comes
+// (interrupt_watch.h) while it waits. A display that cannot be reached at all,
 // or a name this check does not understand, gives true: Xlib's own attempt
 // then fails, or succeeds, at once.
 bool answersWithin(const char* displayName, std::chrono::milliseconds limit);

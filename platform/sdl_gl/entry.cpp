@@ -10,8 +10,10 @@ namespace {
 
 // A termination signal ends the demo as closing its window does, with exit
 // code 0; the orderly path gets this long before the process is ended
-// anyway, so that the end comes within a second wherever the program is.
-constexpr sdlwin::TerminationPolicy kDemoEnding = {std::chrono::milliseconds(600), 0, nullptr};
+// anyway, so that the end comes within a second wherever the program is
+// (inside the GL driver, say). The line says the end was not the orderly one.
+constexpr sdlwin::TerminationPolicy kDemoEnding = {
+    std::chrono::milliseconds(600), 0, "Vandreth: a termination signal ended the program before it could close\n"};
 
 }  // namespace
 

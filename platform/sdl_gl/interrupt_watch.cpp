@@ -5,6 +5,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "platform/sdl_gl/removal_registry.h"
@@ -19,7 +22,16 @@ constexpr int kBoxSignals[] = {SIGINT, SIGTERM};
 // read end stays readable, so every waiter sees the request, however many.
 int g_processPipe[2] = {-1, -1};
 volatile sig_atomic_t g_terminationRequested = 0;
+// Set when the orderly path has seen the request (terminationRequested gave
+// true): the program is not stuck, only on its way out.
+std::atomic<bool> g_requestSeen{false};
 TerminationPolicy g_policy = {};
+
+// How long an orderly end that has seen the request may take in all, from
+// the signal: far more than it needs, even in a sanitizer build whose exit
+// checks the whole heap for leaks; only a path that stalls after taking up
+// the request (a display that stops answering) waits this long.
+constexpr auto kSeenRequestLimit = std::chrono::seconds(10);
 
 // A box's own watch, when the process has none.
 int g_boxPipe[2] = {-1, -1};
@@ -49,7 +61,12 @@ void watchdog() {
     struct pollfd wait = {g_processPipe[0], POLLIN, 0};
     while (poll(&wait, 1, -1) != 1) {
     }
+    const auto signalled = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(g_policy.grace);
+    if (g_requestSeen.load()) {
+        std::this_thread::sleep_until(signalled +
+                                      std::max<std::chrono::steady_clock::duration>(g_policy.grace, kSeenRequestLimit));
+    }
     removeRegisteredPaths();
     if (g_policy.announcement != nullptr) {
         const char* text = g_policy.announcement;
@@ -89,7 +106,15 @@ void watchForTermination(const TerminationPolicy& policy) {
     }
 }
 
-bool terminationRequested() { return g_terminationRequested != 0; }
+bool terminationRequested() {
+    if (g_terminationRequested == 0) {
+        return false;
+    }
+    g_requestSeen.store(true);
+    return true;
+}
+
+int terminationFd() { return g_processPipe[0]; }
 
 InterruptWatch::InterruptWatch() {
     if (g_processPipe[0] >= 0) {
@@ -118,7 +143,7 @@ InterruptWatch::~InterruptWatch() {
     }
 }
 
-int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : g_processPipe[0]; }
+int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : terminationFd(); }
 
 bool InterruptWatch::interrupted() const { return ownHandlers_ ? g_boxInterrupted != 0 : terminationRequested(); }
 

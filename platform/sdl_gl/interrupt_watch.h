@@ -9,7 +9,11 @@
 // by the same pipe, gives the orderly path a short grace and then removes
 // the registered temporary paths (removal_registry.h) and ends the process
 // with the policy's exit code, running nothing else. The display's windows,
-// boxes included, go with the process's X connections.
+// boxes included, go with the process's X connections. Once the orderly path
+// has asked for the request (terminationRequested gave true), it is known
+// to be running rather than stuck, and the watchdog waits longer (a few
+// seconds) before it cuts it short: a sanitizer build's exit alone, which
+// checks the heap for leaks, can take longer than the grace.
 //
 // InterruptWatch: what a message box waits on while it is up. Under the
 // process's watch it is that watch; without one (a test that shows boxes in
@@ -33,8 +37,12 @@ struct TerminationPolicy {
 // calls change nothing). Signal dispositions set earlier are replaced.
 void watchForTermination(const TerminationPolicy& policy);
 
-// True once a termination signal has come under the process's watch.
+// True once a termination signal has come under the process's watch; a
+// true answer also tells the watchdog that the orderly path has seen it.
 bool terminationRequested();
+// Readable once a termination signal has come under the process's watch;
+// -1 without one.
+int terminationFd();
 
 class InterruptWatch {
 public:

@@ -143,6 +143,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
         }
         break;
     case sdlwin::BoxOutcome::Interrupted:
+        // Asking marks the request as taken up by the orderly path
+        // (interrupt_watch.h), which this now is.
+        (void)interrupts.interrupted();
         g_quitting = true;
         writeToStandardError(title, message);
         passQuitToTheLoop();

@@ -12,12 +12,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/e2e/demo_process.h"
 #include "tests/e2e/demo_watch.h"
@@ -150,28 +152,70 @@ struct EarlySignalCase {
 
 void PrintTo(const EarlySignalCase& c, std::ostream* os) { *os << c.name; }
 
-class EarlySignal : public ::testing::TestWithParam<EarlySignalCase> {};
+// What a termination signal's watchdog writes when the orderly end did not
+// come in time.
+constexpr char kCutShort[] = "before it could close";
 
-// The signal comes as soon as the process catches it: before the window,
-// the device and the effect exist. It still ends the demo, with exit code 0.
-TEST_P(EarlySignal, EndsTheDemoWithExitCodeZero) {
-    const std::string folder = makeFolder(std::string("Early") + GetParam().name);
-    copyFile(kEffect, folder + "/shader.bin");
+// Where start-up is when the signal comes.
+enum class EarlyMoment {
+    // As soon as the process catches it: before the window, the device and
+    // the effect exist.
+    AsSoonAsCaught,
+    // While it waits for a display that accepts connections and never
+    // answers (a frozen server).
+    DisplaySilent,
+};
+
+struct EarlyCase {
+    EarlySignalCase signal;
+    EarlyMoment moment;
+};
+
+void PrintTo(const EarlyCase& c, std::ostream* os) { *os << c.signal.name; }
+
+class EarlySignal : public ::testing::TestWithParam<EarlyCase> {};
+
+// Either way the demo ends through its orderly path, with exit code 0.
+TEST_P(EarlySignal, EndsTheDemoInOrderWithExitCodeZero) {
+    const EarlyCase& c = GetParam();
+    std::unique_ptr<PrivateXServer> server;
     DemoProcess::Options options;
+    if (c.moment == EarlyMoment::DisplaySilent) {
+        server = std::make_unique<PrivateXServer>();
+        ASSERT_FALSE(server->display().empty()) << "Xvfb did not start";
+        server->freeze();
+        options.display = server->display();
+    }
+    const std::string folder = makeFolder(
+        std::string("Early") + (c.moment == EarlyMoment::DisplaySilent ? "Silent" : "Caught") + c.signal.name);
+    copyFile(kEffect, folder + "/shader.bin");
     options.workingDirectory = folder;
     DemoProcess demo(kBinary, options);
     ASSERT_TRUE(demo.started());
-    ASSERT_TRUE(xprobe::pollUntil([&] { return demo.handles(GetParam().signal) || !demo.running(); }, kHangLimit));
-    demo.signal(GetParam().signal);
+    ASSERT_TRUE(xprobe::pollUntil([&] { return demo.handles(c.signal.signal) || !demo.running(); }, kHangLimit));
+    demo.signal(c.signal.signal);
     ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still running";
     EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();
     EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_EQ(demo.standardError().find(kCutShort), std::string::npos) << demo.standardError();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, EarlySignal,
-                         ::testing::Values(EarlySignalCase{"Interrupt", SIGINT}, EarlySignalCase{"Terminate", SIGTERM},
-                                           EarlySignalCase{"HangUp", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT}),
-                         [](const ::testing::TestParamInfo<EarlySignalCase>& param) { return param.param.name; });
+const EarlySignalCase kTerminationSignals[] = {
+    {"Interrupt", SIGINT}, {"Terminate", SIGTERM}, {"HangUp", SIGHUP}, {"Quit", SIGQUIT}};
+
+std::vector<EarlyCase> earlyCases(EarlyMoment moment) {
+    std::vector<EarlyCase> cases;
+    for (const EarlySignalCase& signal : kTerminationSignals) {
+        cases.push_back({signal, moment});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(AsSoonAsCaught, EarlySignal, ::testing::ValuesIn(earlyCases(EarlyMoment::AsSoonAsCaught)),
+                         [](const ::testing::TestParamInfo<EarlyCase>& param) { return param.param.signal.name; });
+INSTANTIATE_TEST_SUITE_P(WhileTheDisplayIsSilent, EarlySignal,
+                         ::testing::ValuesIn(earlyCases(EarlyMoment::DisplaySilent)),
+                         [](const ::testing::TestParamInfo<EarlyCase>& param) { return param.param.signal.name; });
 
 // The demo's effect with a switch of 835 cases added to one fragment stage:
 // the driver's optimiser spends tens of seconds on it, in a call that no
@@ -220,9 +264,7 @@ TEST_P(StalledDriver, SignalStillEndsTheDemoPromptly) {
         << "a box outlived the demo";
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, StalledDriver,
-                         ::testing::Values(EarlySignalCase{"Interrupt", SIGINT}, EarlySignalCase{"Terminate", SIGTERM},
-                                           EarlySignalCase{"HangUp", SIGHUP}, EarlySignalCase{"Quit", SIGQUIT}),
+INSTANTIATE_TEST_SUITE_P(Signals, StalledDriver, ::testing::ValuesIn(kTerminationSignals),
                          [](const ::testing::TestParamInfo<EarlySignalCase>& param) { return param.param.name; });
 
 // A server that accepts the connection and never answers counts as no
@@ -270,6 +312,11 @@ TEST_P(ClosedDescriptor, BoxesAndSignalsStillWork) {
     DemoProcess demo(kBinary, options);
     ASSERT_TRUE(demo.started());
     ASSERT_NE(waitForDemoBox(probe_, demo, kHangLimit), 0u) << "no box; stderr: " << demo.standardError();
+    // With its connections open, the closed number is held by /dev/null, not
+    // by one of them.
+    const std::string closed = "/proc/" + std::to_string(demo.pid()) + "/fd/" + std::to_string(GetParam().descriptor);
+    std::error_code unreadable;
+    EXPECT_EQ(std::filesystem::read_symlink(closed, unreadable).string(), "/dev/null") << unreadable.message();
     demo.signal(SIGTERM);
     ASSERT_TRUE(demo.waitForExit(kPromptLimit)) << "still running";
     EXPECT_EQ(demo.termSignal(), 0) << "ended by signal " << demo.termSignal();

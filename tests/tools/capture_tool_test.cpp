@@ -341,10 +341,15 @@ TEST_P(CaptureToolClosedDescriptor, EndsAsWithTheDescriptorOpen) {
     std::ofstream(scratch.file("shader.bin")) << effect;
     ToolOptions options;
     options.closedDescriptor = c.descriptor;
-    const ToolRun run = runTool(tooltest::captureTool(),
-                                {"--frames", "1", "--shader", scratch.path(), "--out", scratch.file("f.png")}, options);
+    // Frames drawn after the first picture's line is printed: written into a
+    // connection on that number, the line would break it.
+    const ToolRun run = runTool(
+        tooltest::captureTool(),
+        {"--frames", "3", "--capture", "1", "--shader", scratch.path(), "--out", scratch.file("f-%d.png")}, options);
     EXPECT_TRUE(run.exited) << describe(run);
     EXPECT_EQ(run.exitCode, c.exitCode) << describe(run);
+    EXPECT_THAT(run.err, Not(HasSubstr("X display"))) << describe(run);
+    EXPECT_EQ(fs::exists(scratch.file("f-1.png")), c.effectCompiles);
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptors, CaptureToolClosedDescriptor,

@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "gfx/render.h"
 #include "platform/gl/gl_readback.h"
+#include "platform/sdl_gl/interrupt_watch.h"
 #include "tools/capture/false_colour.h"
 #include "tools/capture/output_plan.h"
 #include "tools/capture/png_file.h"
@@ -62,7 +63,9 @@ bool runFrames(const CaptureOptions& options, const std::vector<FrameOutputs>& o
     for (int frame = 1; frame <= options.frames; ++frame) {
         const Clock::time_point start = Clock::now();
         if (!dispatchWaitingMessages()) {
-            error = "the window was closed after " + std::to_string(frame - 1) + " frames";
+            // A termination signal closes the window too (interrupt_watch.h).
+            error = (sdlwin::terminationRequested() ? "stopped by a signal after " : "the window was closed after ") +
+                    std::to_string(frame - 1) + " frames";
             return false;
         }
         if (!g_main.frame()) {

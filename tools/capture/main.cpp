@@ -9,9 +9,11 @@
 #include "tools/capture/capture_run.h"
 #include "tools/command_line/command_line.h"
 
-// A signal ends the run at once: the pictures not yet written never will be,
-// so the run failed; the temporary effect folder is removed first.
-constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), toolcli::kExitFailed,
+// A signal stops the run: the pictures not yet written never will be, so the
+// run failed. The run stops at its next frame, as when its window is closed;
+// when it cannot (inside the GL driver, say), the process is ended after this
+// grace, the temporary effect folder removed first.
+constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(600), toolcli::kExitFailed,
                                                    "vandreth_capture: stopped by a signal before the run was done\n"};
 
 int main(int argc, char** argv) {
