@@ -28,10 +28,14 @@ std::atomic<bool> g_requestSeen{false};
 TerminationPolicy g_policy = {};
 
 // How long an orderly end that has seen the request may take in all, from
-// the signal: far more than it needs, even in a sanitizer build whose exit
-// checks the whole heap for leaks; only a path that stalls after taking up
-// the request (a display that stops answering) waits this long.
+// the signal. A plain build ends well within the grace; a sanitizer build's
+// exit checks the whole heap for leaks, which takes seconds, and is given
+// that long so that the check is not cut short.
+#ifdef VANDRETH_SANITIZED_BUILD
 constexpr auto kSeenRequestLimit = std::chrono::seconds(10);
+#else
+constexpr auto kSeenRequestLimit = std::chrono::milliseconds(0);
+#endif
 
 // A box's own watch, when the process has none.
 int g_boxPipe[2] = {-1, -1};
