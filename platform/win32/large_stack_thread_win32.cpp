@@ -16,15 +16,19 @@ DWORD WINAPI runWork(void* work) {
 
 }  // namespace
 
-bool runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
+ThreadRun runWithStack(std::size_t stackBytes, const std::function<void()>& work) {
     HANDLE thread = CreateThread(nullptr, stackBytes, runWork, const_cast<void*>(static_cast<const void*>(&work)),
                                  STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
     if (thread == nullptr) {
-        return false;
+        // The stack is only reserved, so what fails here is address space or
+        // the system's memory for the thread itself.
+        const DWORD error = GetLastError();
+        return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? ThreadRun::OutOfMemory
+                                                                               : ThreadRun::NoThread;
     }
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);
-    return true;
+    return ThreadRun::Ran;
 }
 
 }  // namespace glplatform
