@@ -635,6 +635,7 @@ void GlEffect::queryInterface(PassData& data, const effectfile::Pass& pass) {
     data.pointSpriteLocation = glGetUniformLocation(data.program, "vd_PointSprite");
     data.cullingLocation = glGetUniformLocation(data.program, "vd_Culling");
     data.decidingLocation = glGetUniformLocation(data.program, "vd_Deciding");
+    data.decisionGivenLocation = glGetUniformLocation(data.program, "vd_DecisionGiven");
     setSpriteShape(data);
     for (const ParameterSlot& slot : parameters_) {
         data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));

@@ -22,6 +22,7 @@ constexpr const char* kBuiltIns =
 // octagon's strip with two corners on each of the square's.
 constexpr const char* kVertexBuiltIns =
     "uniform bool vd_Deciding;\n"
+    "uniform bool vd_DecisionGiven;\n"
     "out vec4 vd_Decision0;\n"
     "out vec4 vd_Decision1;\n"
     "out vec4 vd_Decision2;\n"

@@ -414,7 +414,7 @@ void GlDevice::bindVertexAttributes(GLintptr base, UINT stride) {
 }
 
 void GlDevice::drawSprites(const unsigned char* points, UINT count, UINT stride) {
-    if (pass_->decidingLocation >= 0 && decisions_.ready()) {
+    if (pass_->decidingLocation >= 0 && flavour::decidesSpritesOnce() && decisions_.ready()) {
         drawDecidedSprites(points, count, stride);
         return;
     }
@@ -452,7 +452,9 @@ void GlDevice::drawDecidedSprites(const unsigned char* points, UINT count, UINT 
                 glDisableVertexAttribArray(location);
             }
         }
+        glUniform1i(pass_->decisionGivenLocation, 1);
         drawIntoTargets([&] { SpriteDecisions::drawCorners(pass_->spriteCorners, batch); });
+        glUniform1i(pass_->decisionGivenLocation, 0);
         glBindVertexArray(vertexArray_);
     }
 }

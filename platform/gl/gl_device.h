@@ -129,6 +129,8 @@ struct GlPassProgram {
     // vd_Deciding, when the vertex stage decides each sprite once before
     // placing its corners (gl_sprite_decisions.h); -1 otherwise.
     GLint decidingLocation = -1;
+    // vd_DecisionGiven: true while the corners read decisions made before.
+    GLint decisionGivenLocation = -1;
     // Mesa's llvmpipe (22.x) crashes smoothing lines for a fragment stage
     // with more than one output; such passes draw their lines unsmoothed.
     bool smoothLines = true;

@@ -70,6 +70,8 @@ bool fragmentOutputCount(GLuint program, GLint& count) {
     return true;
 }
 
+bool decidesSpritesOnce() { return true; }
+
 bool hasTextureStorage() { return epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage"); }
 
 void readFloatTextureLevel0(GLuint texture, GLsizei, GLsizei, float* values) {
