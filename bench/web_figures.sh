@@ -6,13 +6,17 @@
 # page loads; the desktop figure is the capture tool's frame time (vsync
 # off, llvmpipe under Xvfb). Rounds alternate web and desktop, so both see
 # the same load on this shared machine.
-#   bench/web_figures.sh [ROUNDS] [FRAMES]     (default 3 rounds of 600 frames)
+#   bench/web_figures.sh [ROUNDS] [FRAMES] [OTHER_SITE]
+# (default 3 rounds of 600 frames). OTHER_SITE, the site folder of another
+# browser build (an earlier commit's, say), is driven in the same rounds,
+# paced, just before this one, so that both meet the same load.
 # Needs build/ (the capture tool) and build-web/ built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${1:-3}
 frames=${2:-600}
+other=${3:-}
 site=build-web/site
 capture=build/tools/capture/vandreth_capture
 for needed in "$site/vandreth.wasm" "$capture"; do
@@ -27,16 +31,21 @@ trap 'rm -rf "$out"' EXIT
 
 value() { sed -n "s/^$1=//p" "$2"; }
 
-echo "round  web fps  web unpaced fps  first frame ms  desktop fps"
+echo "round  web fps  web unpaced fps  first frame ms  desktop fps${other:+  other build web fps}"
 for round in $(seq "$rounds"); do
+  other_fps=
+  if [ -n "$other" ]; then
+    node tests/web/drive_demo.js --site "$other" --out "$out/other" --scenario figures --frames "$frames" >/dev/null
+    other_fps=$(value framesPerSecond "$out/other/result.txt")
+  fi
   node tests/web/drive_demo.js --site "$site" --out "$out/paced" --scenario figures --frames "$frames" >/dev/null
   node tests/web/drive_demo.js --site "$site" --out "$out/unpaced" --scenario figures --frames "$frames" \
     --unpaced >/dev/null
   desktop_ms=$(scripts/with_xvfb.sh "$capture" --frames "$frames" --capture 1 --out "$out/desktop.png" \
     --shader effect/shader.bin | sed -n 's/.* \([0-9.]*\) ms per frame.*/\1/p')
-  printf "%5d  %7s  %15s  %14s  %11s\n" "$round" "$(value framesPerSecond "$out/paced/result.txt")" \
+  printf "%5d  %7s  %15s  %14s  %11s  %s\n" "$round" "$(value framesPerSecond "$out/paced/result.txt")" \
     "$(value framesPerSecond "$out/unpaced/result.txt")" "$(value firstFrameMs "$out/paced/result.txt")" \
-    "$(awk -v ms="$desktop_ms" 'BEGIN { if (ms > 0) printf "%.1f", 1000 / ms; else print "?" }')"
+    "$(awk -v ms="$desktop_ms" 'BEGIN { if (ms > 0) printf "%.1f", 1000 / ms; else print "?" }')" "$other_fps"
 done
 
 echo

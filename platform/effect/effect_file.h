@@ -81,7 +81,16 @@
 //                                  6 triangles of a strip over corners 0 to
 //                                  7; vd_squareCorner then puts two corners
 //                                  on each of the square's (four triangles
-//                                  have no area).
+//                                  have no area);
+//   bool vd_Deciding               read by the stage, the pass decides each
+//                                  sprite once before placing its corners
+//                                  (gl_sprite_decisions.h): the stage runs
+//                                  once per point with vd_Deciding true,
+//                                  nothing rasterised, and writes
+//                                  vec4 vd_Decision0 to vd_Decision3; then
+//                                  once per corner with vd_Deciding false,
+//                                  reading the point's decision back as
+//                                  vec4 vd_Decided0 to vd_Decided3.
 // Points drawn without sprites stay points: the vertex stage writes
 // gl_PointSize = 1.0 (GL ES has no other size) and the point is one pixel.
 // A pass with a geometry stage gets its points as points, sprites or not,

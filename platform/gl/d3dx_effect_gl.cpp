@@ -554,6 +554,13 @@ bool GlEffect::link(PassData& data, const std::string& passName, int line, std::
     glLinkProgram(data.program);
     GLint linked = GL_FALSE;
     glGetProgramiv(data.program, GL_LINK_STATUS, &linked);
+    // A stage that decides its sprites once each has its decisions captured:
+    // linked again, now that the link shows it reads vd_Deciding.
+    if (linked == GL_TRUE && glGetUniformLocation(data.program, "vd_Deciding") >= 0) {
+        SpriteDecisions::captureOutputs(data.program);
+        glLinkProgram(data.program);
+        glGetProgramiv(data.program, GL_LINK_STATUS, &linked);
+    }
     if (linked != GL_TRUE) {
         message = file_ + ": " + passName + " (line " + std::to_string(line) + ") does not link:\n" +
                   platformeffect::withFilePlaces(infoLogOfProgram(data.program), file_);
@@ -575,6 +582,8 @@ void GlEffect::queryInterface(PassData& data, const platformeffect::Pass& pass) 
     data.targetSizeLocation = glGetUniformLocation(data.program, "vd_TargetSize");
     data.pointSpriteLocation = glGetUniformLocation(data.program, "vd_PointSprite");
     data.cullingLocation = glGetUniformLocation(data.program, "vd_Culling");
+    data.decidingLocation = glGetUniformLocation(data.program, "vd_Deciding");
+    data.decisionGivenLocation = glGetUniformLocation(data.program, "vd_DecisionGiven");
     setSpriteShape(data);
     for (const ParameterSlot& slot : parameters_) {
         data.locations.push_back(glGetUniformLocation(data.program, slot.name.c_str()));

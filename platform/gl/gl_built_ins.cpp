@@ -10,6 +10,9 @@ constexpr const char* kBuiltIns =
     "uniform bool vd_Culling;\n"
     "vec4 vd_toGlClip(vec4 p) { return vec4(p.xy, 2.0 * p.z - p.w, p.w); }\n";
 
+// A sprite decided once before its corners are placed
+// (gl_sprite_decisions.h): the deciding run writes vd_Decision0 to 3, the
+// corners read them back as vd_Decided0 to 3.
 // The corners of a sprite (gl_sprites.h). A stage that reads
 // vd_octagonCorner makes its pass draw octagons: eight corners in
 // triangle-strip order on a regular octagon round the unit circle, its edges
@@ -18,6 +21,16 @@ constexpr const char* kBuiltIns =
 // four corners in strip order. A square in an octagon pass takes the
 // octagon's strip with two corners on each of the square's.
 constexpr const char* kVertexBuiltIns =
+    "uniform bool vd_Deciding;\n"
+    "uniform bool vd_DecisionGiven;\n"
+    "out vec4 vd_Decision0;\n"
+    "out vec4 vd_Decision1;\n"
+    "out vec4 vd_Decision2;\n"
+    "out vec4 vd_Decision3;\n"
+    "layout(location = 2) in vec4 vd_Decided0;\n"
+    "layout(location = 3) in vec4 vd_Decided1;\n"
+    "layout(location = 4) in vec4 vd_Decided2;\n"
+    "layout(location = 5) in vec4 vd_Decided3;\n"
     "uniform vec2 vd_Octagon[8];\n"
     "uniform int vd_SpriteCorners;\n"
     "const vec2 vd_kSquareOfOctagon[8] = vec2[8](vec2(1.0, 1.0), vec2(1.0, 1.0), vec2(1.0, -1.0),\n"

@@ -436,6 +436,10 @@ void GlDevice::bindVertexAttributes(GLintptr base, UINT stride) {
 }
 
 void GlDevice::drawSprites(const unsigned char* points, UINT count, UINT stride) {
+    if (pass_->decidingLocation >= 0 && flavour::decidesSpritesOnce() && decisions_.ready()) {
+        drawDecidedSprites(points, count, stride);
+        return;
+    }
     for (UINT first = 0; first < count; first += SpriteExpansion::kSpritesPerBatch) {
         const UINT batch = std::min(count - first, SpriteExpansion::kSpritesPerBatch);
         SpriteExpansion::expand(points + static_cast<std::size_t>(first) * stride, batch, stride, pass_->spriteCorners,
@@ -443,6 +447,37 @@ void GlDevice::drawSprites(const unsigned char* points, UINT count, UINT stride)
         bindVertexAttributes(stream(spriteVertices_.data(), static_cast<GLsizeiptr>(spriteVertices_.size()), stride),
                              stride);
         drawIntoTargets([&] { SpriteExpansion::draw(batch, pass_->spriteCorners); });
+    }
+}
+
+void GlDevice::drawDecidedSprites(const unsigned char* points, UINT count, UINT stride) {
+    for (UINT first = 0; first < count; first += SpriteExpansion::kSpritesPerBatch) {
+        const UINT batch = std::min(count - first, SpriteExpansion::kSpritesPerBatch);
+        const GLintptr base =
+            stream(points + static_cast<std::size_t>(first) * stride, static_cast<GLsizeiptr>(batch) * stride, stride);
+        bindVertexAttributes(base, stride);
+        decisions_.decide(pass_->decidingLocation, batch);
+        // The corners' vertex array keeps its own enables, made once: the
+        // points' attributes are pointed at on it for every batch.
+        glBindVertexArray(decisions_.cornerVertexArray());
+        unsigned declared = 0;
+        for (const GlVertexDeclaration::Attribute& attribute : declaration_->attributes()) {
+            glVertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized,
+                                  static_cast<GLsizei>(stride),
+                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base + attribute.offset)));
+            declared |= 1u << attribute.location;
+        }
+        for (GLuint location = 0; location < SpriteDecisions::kFirstLocation; ++location) {
+            if (declared & (1u << location)) {
+                glEnableVertexAttribArray(location);
+            } else {
+                glDisableVertexAttribArray(location);
+            }
+        }
+        glUniform1i(pass_->decisionGivenLocation, 1);
+        drawIntoTargets([&] { SpriteDecisions::drawCorners(pass_->spriteCorners, batch); });
+        glUniform1i(pass_->decisionGivenLocation, 0);
+        glBindVertexArray(vertexArray_);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_flavour.h"
 #include "platform/gl/gl_min_max_pyramid.h"
+#include "platform/gl/gl_sprite_decisions.h"
 #include "platform/gl/gl_sprites.h"
 #include "platform/gl/gl_window_context.h"
 #include "platform/gl/render_state_gl.h"
@@ -125,6 +126,11 @@ struct GlPassProgram {
     // Corners per sprite (gl_sprites.h): 8 when the vertex stage places
     // octagon corners, else 4.
     unsigned spriteCorners = SpriteExpansion::kSquareCorners;
+    // vd_Deciding, when the vertex stage decides each sprite once before
+    // placing its corners (gl_sprite_decisions.h); -1 otherwise.
+    GLint decidingLocation = -1;
+    // vd_DecisionGiven: true while the corners read decisions made before.
+    GLint decisionGivenLocation = -1;
     // Mesa's llvmpipe (22.x) crashes smoothing lines for a fragment stage
     // with more than one output; such passes draw their lines unsmoothed.
     bool smoothLines = true;
@@ -208,6 +214,9 @@ private:
     // The uniforms the device feeds the pass at each draw.
     void setDrawUniforms(bool spriteDraw);
     void drawSprites(const unsigned char* points, UINT count, UINT stride);
+    // Sprites of a pass that decides each once: the points are streamed as
+    // they are, decided, then drawn as instances of one strip.
+    void drawDecidedSprites(const unsigned char* points, UINT count, UINT stride);
     // After a pyramid was built: the device's framebuffer, viewport, vertex
     // array and program, and every render state sent again.
     void restoreDrawingState();
@@ -226,6 +235,7 @@ private:
     GLintptr vertexBufferHead_ = 0;
     unsigned enabledAttributes_ = 0;
     SpriteExpansion sprites_;
+    SpriteDecisions decisions_;
     std::vector<unsigned char> spriteVertices_;   // one batch, kept to save allocations
     std::vector<unsigned char> swappedVertices_;  // vertices with red and blue swapped, kept likewise
     MinMaxReduction reduction_;

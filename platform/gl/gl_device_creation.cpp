@@ -160,6 +160,7 @@ GlDevice::~GlDevice() {
     }
     reduction_.destroy();
     sprites_.destroy();
+    decisions_.destroy();
     glDeleteBuffers(1, &vertexBuffer_);
     glDeleteVertexArrays(1, &vertexArray_);
     glDeleteFramebuffers(1, &framebuffer_);

@@ -53,6 +53,13 @@ bool fragmentOutputCount(GLuint program, GLint& count);
 // ARB_texture_storage).
 bool hasTextureStorage();
 
+// Whether a pass that can decide each sprite once (gl_sprite_decisions.h)
+// does so. Desktop llvmpipe runs the vertex stage on the submitting thread,
+// so deciding once instead of in every corner saves most of a light's vertex
+// work; in Chromium (ANGLE on SwiftShader) the capture and the instanced draw
+// measured slower than deciding in every corner, so there the corners decide.
+bool decidesSpritesOnce();
+
 // Level 0 of a single-channel float texture, rows bottom first.
 void readFloatTextureLevel0(GLuint texture, GLsizei width, GLsizei height, float* values);
 

@@ -46,6 +46,8 @@ bool fragmentOutputCount(GLuint, GLint&) { return false; }
 
 bool hasTextureStorage() { return true; }
 
+bool decidesSpritesOnce() { return false; }
+
 // ES reads textures only through a framebuffer, and a float colour buffer
 // only as RGBA floats.
 void readFloatTextureLevel0(GLuint texture, GLsizei width, GLsizei height, float* values) {

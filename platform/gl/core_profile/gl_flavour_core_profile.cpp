@@ -82,6 +82,8 @@ bool fragmentOutputCount(GLuint program, GLint& count) {
     return true;
 }
 
+bool decidesSpritesOnce() { return true; }
+
 bool hasTextureStorage() { return versionAtLeast(4, 2) || hasExtension("GL_ARB_texture_storage"); }
 
 void readFloatTextureLevel0(GLuint texture, GLsizei, GLsizei, float* values) {

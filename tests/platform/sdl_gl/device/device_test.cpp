@@ -68,6 +68,38 @@ layout(location = 0) out vec4 outColor;
 void main() {
     outColor = color;
 }
+@pass 5
+@vertex
+layout(location = 0) in vec4 inPosition;
+layout(location = 1) in vec4 inColor;
+out vec4 color;
+// Pass 4 decided once per sprite: the deciding run keeps a sprite unless its
+// colour's number is a multiple of three, and hands on its centre; the
+// corners go round the centre they are handed, or nowhere. The deciding run
+// itself places a point on the centre, which must never be drawn.
+void main() {
+    vec4 centre = vd_toGlClip(vec4(inPosition.xyz, 1.0));
+    color = inColor;
+    gl_PointSize = 1.0;
+    gl_Position = centre;
+    if (vd_Deciding) {
+        int number = int(inColor.b * 255.0 + 0.5) + 256 * int(inColor.g * 255.0 + 0.5);
+        vd_Decision0 = vec4(centre.xyz, number % 3 == 0 ? 0.0 : 1.0);
+        vd_Decision1 = vec4(0.0);
+        vd_Decision2 = vec4(0.0);
+        vd_Decision3 = vec4(0.0);
+        return;
+    }
+    vec2 extent = inPosition.w / vd_TargetSize;
+    gl_Position = vd_Decided0.w == 0.0 ? vec4(2.0, 2.0, 2.0, 1.0)
+                                       : vec4(vd_Decided0.xyz, 1.0) + vec4(vd_octagonCorner(vd_spriteCorner()) * extent, 0.0, 0.0);
+}
+@fragment
+in vec4 color;
+layout(location = 0) out vec4 outColor;
+void main() {
+    outColor = color;
+}
 @end
 )";
 
@@ -82,7 +114,7 @@ protected:
         ASSERT_NE(effect_, nullptr);
         UINT passes = 0;
         ASSERT_EQ(effect_->Begin(&passes, D3DXFX_DONOTSAVESTATE), D3D_OK);
-        ASSERT_EQ(passes, 5u);
+        ASSERT_EQ(passes, 6u);
     }
     void TearDown() override {
         if (effect_ != nullptr) {
@@ -598,30 +630,34 @@ TEST_F(DeviceTest, StreamsManyDrawsThroughOneBuffer) {
 TEST_F(DeviceTest, ManySpritesGoInBatchesEachInItsPlace) {
     // 10000 one-pixel sprites on a 128 x 128 target, each at a pixel of its
     // own in a colour of its own: more than two batches of sprites, and the
-    // corners of every one must find their own sprite. Squares (pass 1) and
-    // octagons (pass 4).
+    // corners of every one must find their own sprite. Squares (pass 1),
+    // octagons (pass 4), and octagons decided once per sprite (pass 5), where
+    // every third sprite is decided away and the deciding run draws nothing.
     restart(128, 128);
     device_->SetRenderState(D3DRS_POINTSPRITEENABLE, TRUE);
+    constexpr int kSprites = 10000;
     std::vector<Vertex> sprites;
-    for (int i = 0; i < 10000; ++i) {
+    for (int i = 0; i < kSprites; ++i) {
         const int x = i % 128;
         const int y = i / 128;
         sprites.push_back({2.0f * (x + 0.5f) / 128.0f - 1.0f, 1.0f - 2.0f * (y + 0.5f) / 128.0f, 0.5f, 1.0f,
                            0xFF000000u | static_cast<D3DCOLOR>(i + 1)});
     }
-    for (UINT pass : {1u, 4u}) {
+    for (UINT pass : {1u, 4u, 5u}) {
         device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
         draw(effect_, pass, D3DPT_POINTLIST, sprites);
         std::vector<std::uint32_t> pixels = backBuffer();
         int wrong = 0;
-        for (int i = 0; i < 10000 && wrong < 5; ++i) {
-            if (pixels[static_cast<std::size_t>(i)] != (0xFF000000u | static_cast<std::uint32_t>(i + 1))) {
-                ADD_FAILURE() << "pass " << pass << ", sprite " << i << ": "
-                              << hex(pixels[static_cast<std::size_t>(i)]);
+        for (int i = 0; i < kSprites && wrong < 5; ++i) {
+            const bool decidedAway = pass == 5 && (i + 1) % 3 == 0;
+            const std::uint32_t expected = decidedAway ? 0xFF000000u : 0xFF000000u | static_cast<std::uint32_t>(i + 1);
+            if (pixels[static_cast<std::size_t>(i)] != expected) {
+                ADD_FAILURE() << "pass " << pass << ", sprite " << i << ": " << hex(pixels[static_cast<std::size_t>(i)])
+                              << ", expected " << hex(expected);
                 ++wrong;
             }
         }
-        EXPECT_EQ(hex(pixels[10000]), hex(0xFF000000)) << "pass " << pass << ": nothing beyond the last sprite";
+        EXPECT_EQ(hex(pixels[kSprites]), hex(0xFF000000)) << "pass " << pass << ": nothing beyond the last sprite";
     }
 }
 
