@@ -52,11 +52,6 @@ bool primitiveInfo(D3DPRIMITIVETYPE type, UINT count, PrimitiveInfo& info, GLsiz
     return false;
 }
 
-void clearGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 // Swaps the red and blue bytes of the D3DCOLOR elements of every vertex.
 void swapColorBytes(unsigned char* vertices, std::size_t size, UINT stride, const GlVertexDeclaration& declaration) {
     for (std::size_t vertex = 0; vertex + stride <= size; vertex += stride) {
