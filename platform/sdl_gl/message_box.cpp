@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/common/emulated_user32.h"
 #include "platform/gl/cp932_text.h"
 #include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/interrupt_watch.h"
@@ -67,7 +68,7 @@ sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::s
         int x = 0, y = 0, width = 0, height = 0;
         SDL_GetWindowPosition(ownerWindow, &x, &y);
         SDL_GetWindowSize(ownerWindow, &width, &height);
-        const sdlwin::WindowFrame frame = sdlwin::frameFor(sdlwin::liveWindow(owner)->style, false);
+        const sdlwin::WindowFrame frame = sdlwin::frameFor(platformcommon::liveWindow(owner)->style, false);
         request.owner = sdlwin::BoxRect{x - static_cast<int>(frame.left), y - static_cast<int>(frame.top),
                                         width + static_cast<int>(frame.left + frame.right),
                                         height + static_cast<int>(frame.top + frame.bottom)};
@@ -109,7 +110,7 @@ bool xDisplayNamed() {
 }  // namespace
 
 int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
-    sdlwin::destroyDeferredSdlWindows();
+    platformcommon::finishDeferredWork();
     const std::string message = glplatform::utf8FromCp932(text);
     const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
