@@ -20,7 +20,7 @@ struct HWND__ {
     std::string className;  // as registered
     DWORD style = 0;
     bool visible = false;
-    bool destroying = false;     // DestroyWindow has begun
+    bool destroying = false;         // DestroyWindow has begun
     NativeWindow* native = nullptr;  // null once the window is destroyed
 };
 

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/common/cp932_text.h"
 #include "platform/common/emulated_user32.h"
-#include "platform/gl/cp932_text.h"
-#include "platform/gl/platform_options.h"
+#include "platform/common/message_box_options.h"
 #include "platform/sdl_gl/interrupt_watch.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
@@ -114,7 +114,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     const std::string message = glplatform::utf8FromCp932(text);
     const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
-    if (g_quitting || glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
+    if (g_quitting || platformcommon::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
         writeToStandardError(title, message);
         return IDOK;
     }

@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/common/cp932_text.h"
 #include "platform/common/emulated_user32.h"
-#include "platform/gl/cp932_text.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"

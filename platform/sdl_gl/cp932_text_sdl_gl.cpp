@@ -1,4 +1,4 @@
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
 
 #include <iconv.h>
 

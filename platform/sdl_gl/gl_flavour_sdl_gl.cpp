@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/sdl_gl/gl_flavour_desktop.h"
+#include "platform/sdl_gl/gl_flavour_sdl_gl.h"
 
 namespace glplatform::flavour {
 
