@@ -25,9 +25,12 @@ win32common::WindowClassRegistry& classes() {
     return registered;
 }
 
+// Never destroyed: the system's globals may release a window from their
+// destructors, after other statics are gone, and a window still open at exit
+// keeps what shows it reachable.
 WindowList<HWND__>& windows() {
-    static WindowList<HWND__> list;
-    return list;
+    static auto* const list = new WindowList<HWND__>();
+    return *list;
 }
 
 bool classHasWindows(const std::string& className) { return windows().hasWindowsOf(className); }
