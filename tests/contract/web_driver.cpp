@@ -3,6 +3,8 @@
 // test_page), with a canvas for the device:
 // a person's actions are the page's events, delivered as the page delivers
 // them, and what a person sees is what the page was asked to show.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>

@@ -15,8 +15,8 @@ TEST(KeyCharacter, LettersDigitsAndSpaceUnderShiftAndCapsLock) {
         WPARAM character;
     };
     const Case cases[] = {
-        {'A', false, false, 'a'}, {'Z', true, false, 'Z'}, {'Q', false, true, 'Q'},  {'Q', true, true, 'q'},
-        {'0', false, false, '0'}, {'9', false, true, '9'}, {'7', true, false, 0},    {' ', false, false, ' '},
+        {'A', false, false, 'a'}, {'Z', true, false, 'Z'},  {'Q', false, true, 'Q'},    {'Q', true, true, 'q'},
+        {'0', false, false, '0'}, {'9', false, true, '9'},  {'7', true, false, 0},      {' ', false, false, ' '},
         {' ', true, false, 0},    {VK_F4, false, false, 0}, {VK_MENU, false, false, 0}, {0x1B, false, false, 0},
     };
     for (const Case& c : cases) {
