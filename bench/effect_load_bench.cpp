@@ -22,12 +22,12 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/common/cp932_text.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_glsl.h"
-#include "platform/gl/cp932_text.h"
 #include "platform/gl/gl_device.h"
 #include "platform/sdl_gl/process_start.h"
-#include "platform/sdl_gl/sdl_gl_context.h"
+#include "platform/sdl_gl/gl_window_context_sdl_gl.h"
 #include "platform/sdl_gl/start_up_probe.h"
 #include "tests/support/costly_effects.h"
 

@@ -11,11 +11,14 @@
 
 #include "platform/api/d3d9_api.h"
 #include "platform/effect/character_classes.h"
+#include "platform/common/utf8.h"
 #include "platform/effect/effect_glsl.h"
 
 namespace platformeffect {
 
 namespace {
+
+namespace utf8 = platformcommon::utf8;
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
@@ -87,42 +90,16 @@ bool checkText(std::string_view text, Error& error) {
         }
         // A UTF-8 sequence: lead byte, then 1 to 3 continuation bytes, no
         // overlong forms, no surrogates, nothing past U+10FFFF.
-        int length = 0;
-        unsigned minimum = 0;
-        unsigned code = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-            minimum = 0x80;
-            code = c & 0x1Fu;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            minimum = 0x800;
-            code = c & 0x0Fu;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            minimum = 0x10000;
-            code = c & 0x07u;
-        } else {
+        const std::size_t length = utf8::sequenceLength(c);
+        bool valid = length > 1 && i + length <= text.size();
+        for (std::size_t k = 1; valid && k < length; ++k) {
+            valid = utf8::isContinuation(static_cast<unsigned char>(text[i + k]));
+        }
+        if (!valid || !utf8::isCharacter(utf8::decode(text.substr(i, length)), length)) {
             error = {line, "invalid text: not UTF-8"};
             return false;
         }
-        if (i + static_cast<std::size_t>(length) > text.size()) {
-            error = {line, "invalid text: not UTF-8"};
-            return false;
-        }
-        for (int k = 1; k < length; ++k) {
-            unsigned char next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-            if ((next & 0xC0u) != 0x80u) {
-                error = {line, "invalid text: not UTF-8"};
-                return false;
-            }
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
-            error = {line, "invalid text: not UTF-8"};
-            return false;
-        }
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return true;
 }

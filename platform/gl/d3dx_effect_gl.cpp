@@ -9,18 +9,18 @@
 #include <vector>
 
 #include "platform/api/d3dx9_api.h"
+#include "platform/common/cp932_text.h"
+#include "platform/common/large_stack_thread.h"
 #include "platform/common/ref_counted.h"
 #include "platform/effect/character_classes.h"
 #include "platform/effect/compile_log_places.h"
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_stage_source.h"
-#include "platform/gl/cp932_text.h"
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_built_ins.h"
 #include "platform/gl/gl_check.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_flavour.h"
-#include "platform/gl/large_stack_thread.h"
 
 namespace glplatform {
 

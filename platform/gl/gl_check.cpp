@@ -23,6 +23,11 @@ bool initialSetting() {
 #endif
 }
 
+// One flag per kind of error can be pending, so a handful of reads empties
+// the queue; a lost context reports an error for ever, so the reads are
+// bounded rather than run until the queue says it is empty.
+constexpr int kMostErrorsDrained = 16;
+
 bool g_checks = initialSetting();
 unsigned long g_errors = 0;
 
@@ -55,14 +60,18 @@ void checkGlErrors(const char* operation) {
     if (!g_checks) {
         return;
     }
-    // A lost context reports the same error for ever: bound the sweep.
-    for (int i = 0; i < 16; ++i) {
+    for (int i = 0; i < kMostErrorsDrained; ++i) {
         GLenum error = glGetError();
         if (error == GL_NO_ERROR) {
             break;
         }
         ++g_errors;
         std::fprintf(stderr, "vandreth: %s (0x%04X) in %s\n", errorName(error), error, operation);
+    }
+}
+
+void clearGlErrors() {
+    for (int i = 0; i < kMostErrorsDrained && glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 

@@ -12,5 +12,8 @@ bool glErrorChecksEnabled();
 unsigned long glErrorCount();
 // Drains the GL error queue when checks are on; operation names the caller.
 void checkGlErrors(const char* operation);
+// Drains the GL error queue whether checks are on or not, so that the next
+// glGetError speaks of what follows; bounded, as a lost context never runs dry.
+void clearGlErrors();
 
 }  // namespace glplatform

@@ -52,11 +52,6 @@ bool primitiveInfo(D3DPRIMITIVETYPE type, UINT count, PrimitiveInfo& info, GLsiz
     return false;
 }
 
-void clearGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 // Whether a framebuffer with the texture as its one colour attachment is
 // complete; the framebuffer bound before stays bound.
 bool canDrawInto(GLuint texture) {

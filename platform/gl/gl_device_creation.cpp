@@ -19,11 +19,6 @@ namespace {
 constexpr UINT kMaxBackBuffers = 3;
 constexpr GLsizeiptr kInitialStreamSize = 1 << 20;
 
-void clearGlErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
-}
-
 }  // namespace
 
 HRESULT readPresentation(const D3DPRESENT_PARAMETERS& parameters, Presentation& presentation) {

@@ -1,7 +1,7 @@
 // Where the two GL flavours the device runs on differ: desktop OpenGL 3.3
 // core (platform/gl/core_profile/gl_flavour_core_profile.cpp, on the desktop
-// and on Windows) and WebGL 2, that is OpenGL
-// ES 3.0 (platform/web/gl_flavour_webgl.cpp). Every other GL call of the
+// and on Windows) and WebGL 2, that is OpenGL ES 3.0
+// (platform/web/gl_flavour_web.cpp). Every other GL call of the
 // device and the effect loader stays within ES 3.0 (instanced and indexed
 // draws, gl_VertexID, texelFetch, R32F and RG32F render targets with
 // EXT_color_buffer_float), so each platform supplies these functions and

@@ -5,7 +5,6 @@ namespace glplatform {
 namespace {
 
 std::optional<int> g_swapIntervalOverride;
-bool g_messageBoxesToStandardError = false;
 bool g_effectCulling = true;
 
 }  // namespace
@@ -15,10 +14,6 @@ void setSwapIntervalOverride(int interval) { g_swapIntervalOverride = interval; 
 void clearSwapIntervalOverride() { g_swapIntervalOverride.reset(); }
 
 std::optional<int> swapIntervalOverride() { return g_swapIntervalOverride; }
-
-void setMessageBoxesToStandardError(bool enabled) { g_messageBoxesToStandardError = enabled; }
-
-bool messageBoxesToStandardError() { return g_messageBoxesToStandardError; }
 
 void setEffectCulling(bool enabled) { g_effectCulling = enabled; }
 

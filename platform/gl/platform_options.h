@@ -1,4 +1,4 @@
-// Process-wide settings of the GL platforms for tools that run the
+// Process-wide settings of the GL device for tools that run the
 // system without a person watching (the capture tool, benchmarks). The demo
 // never sets them, so it runs exactly as its own calls ask.
 #pragma once
@@ -14,12 +14,6 @@ void setSwapIntervalOverride(int interval);
 void clearSwapIntervalOverride();
 // The override in force, if any.
 std::optional<int> swapIntervalOverride();
-
-// When true, the desktop's MessageBoxA shows no box: it writes the text to standard error
-// and returns at once as if OK had been pressed, so that an unattended run
-// cannot wait forever on a modal box. Off by default.
-void setMessageBoxesToStandardError(bool enabled);
-bool messageBoxesToStandardError();
 
 // Whether effects may skip what they can prove invisible: the built-in
 // vd_Culling that every effect stage sees (effect_file.h). Switched off, an

@@ -1,11 +1,12 @@
 // Shared state and helpers of the recording platform's implementation files.
 #pragma once
 
+#include "platform/common/message_queue.h"
 #include "platform/common/ref_counted.h"
+#include "platform/common/window_class_registry.h"
 #include "platform/recording/recording.h"
 
 #include <cstdint>
-#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -89,7 +90,8 @@ struct ScriptedMessage {
 // A window; HWND values point at these.
 struct WindowData {
     unsigned number = 0;
-    std::string className;
+    std::string className;        // as the creator named it
+    std::string registeredClass;  // as its class was registered
     WNDPROC procedure = nullptr;
     std::string title;
     DWORD exStyle = 0;
@@ -98,13 +100,6 @@ struct WindowData {
     bool visible = false;
     bool everShown = false;
     bool destroyed = false;
-};
-
-struct WindowClass {
-    std::string name;  // as registered
-    WNDPROC procedure = nullptr;
-    HINSTANCE instance = nullptr;
-    ATOM atom = 0;
 };
 
 struct NamedMemory {
@@ -133,9 +128,7 @@ struct State {
     // Windows, in creation order; like objects, never freed.
     std::vector<std::unique_ptr<WindowData>> windowStorage;
     std::vector<WindowData*> windows;
-    // Classes by lower-case name.
-    std::map<std::string, WindowClass> classes;
-    ATOM lastAtom = 0xC000;
+    win32common::WindowClassRegistry classes;
 
     std::map<Op, ScriptedFailure> failures;
     bool effectHasMessages = false;
@@ -152,9 +145,7 @@ struct State {
     LONG menuHeight = 20;
 
     // Message queue.
-    std::deque<MSG> queue;
-    bool quitPending = false;
-    int quitCode = 0;
+    platformcommon::MessageQueue queue;
     std::vector<ScriptedMessage> script;
     unsigned emptyPeeks = 0;
     unsigned emptyPeekLimit = 1000;

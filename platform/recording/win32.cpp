@@ -3,6 +3,8 @@
 // boxes that are written down and answered with IDOK at once.
 #include "platform/recording/internal.h"
 
+#include "platform/common/key_character.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -22,15 +24,6 @@ constexpr unsigned long long kMessageCallLimit = 10'000'000ULL;
 
 // A fixed, recognisable module handle; it points at nothing.
 char moduleTag;
-
-std::string classKey(LPCSTR name) {
-    const auto value = reinterpret_cast<std::uintptr_t>(name);
-    if (value < 0x10000) return "#" + std::to_string(value);  // an atom
-    std::string key(name);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return key;
-}
 
 std::string className(LPCSTR name) {
     if (name == nullptr) return "NULL";
@@ -85,9 +78,7 @@ BOOL destroyWindow(HWND window, bool byPlatform) {
     sendMessage(window, WM_DESTROY, 0, 0);
     data->destroyed = true;
     // Messages still queued for the window go with it.
-    auto& queue = state().queue;
-    queue.erase(std::remove_if(queue.begin(), queue.end(), [&](const MSG& m) { return m.hwnd == window; }),
-                queue.end());
+    state().queue.discardFor(window);
     setResult(index, "1");
     return TRUE;
 }
@@ -100,7 +91,7 @@ void post(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = ++s.clock;
-    s.queue.push_back(msg);
+    s.queue.post(msg);
 }
 
 void postScripted(const ScriptedMessage& scripted) {
@@ -137,45 +128,8 @@ void guardAgainstEndlessLoop() {
     }
 }
 
-bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
-    if (window != nullptr && msg.hwnd != window) return false;
-    if (filterMin == 0 && filterMax == 0) return true;
-    return msg.message >= filterMin && msg.message <= filterMax;
-}
-
-// Key and mouse messages are input; everything else in the queue was posted
-// (characters too: TranslateMessage posts them).
-bool isInput(UINT message) {
-    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
-           (message >= WM_MOUSEMOVE && message <= 0x020E);
-}
-
-bool takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input) {
-    State& s = state();
-    for (auto it = s.queue.begin(); it != s.queue.end(); ++it) {
-        if (isInput(it->message) != input || !matches(*it, window, filterMin, filterMax)) continue;
-        *msg = *it;
-        if (remove) s.queue.erase(it);
-        return true;
-    }
-    return false;
-}
-
-// Takes (or looks at) the next message the filters let through, in the
-// order Windows hands them out: posted messages, then the quit request
-// (whatever the filters), then input, each kind in arrival order.
 bool takeMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove) {
-    State& s = state();
-    if (takeFirst(msg, window, filterMin, filterMax, remove, false)) return true;
-    if (s.quitPending) {
-        *msg = MSG{};
-        msg->message = WM_QUIT;
-        msg->wParam = static_cast<WPARAM>(s.quitCode);
-        msg->time = s.clock;
-        if (remove) s.quitPending = false;
-        return true;
-    }
-    return takeFirst(msg, window, filterMin, filterMax, remove, true);
+    return state().queue.take(msg, window, filterMin, filterMax, remove);
 }
 
 std::string peekOptions(UINT removeMessage) { return flags(removeMessage, {{PM_REMOVE, "PM_REMOVE"}}, "PM_NOREMOVE"); }
@@ -234,44 +188,28 @@ ATOM WINAPI RegisterClassExA(const WNDCLASSEXA* windowClass) {
     const std::size_t index = logCall("", "RegisterClassExA", std::move(args));
     state().log[index].pointer = reinterpret_cast<const void*>(c.lpfnWndProc);
 
-    State& s = state();
     // Windows refuses a record of the wrong size, a class without a name or
     // a procedure, and a name already taken.
-    const bool valid = c.cbSize == sizeof(WNDCLASSEXA) && c.lpszClassName != nullptr && c.lpfnWndProc != nullptr &&
-                       !s.classes.count(classKey(c.lpszClassName));
-    if (!valid || takeFailure(rec::Op::RegisterClassExA)) {
+    if (takeFailure(rec::Op::RegisterClassExA)) {
         setResult(index, "0");
         return 0;
     }
-    WindowClass entry;
-    entry.name = classKey(c.lpszClassName);
-    entry.procedure = c.lpfnWndProc;
-    entry.instance = c.hInstance;
-    entry.atom = ++s.lastAtom;
-    s.classes[entry.name] = entry;
-    setResult(index, hex(entry.atom));
-    return entry.atom;
+    const ATOM atom = state().classes.add(windowClass);
+    setResult(index, atom != 0 ? hex(atom) : "0");
+    return atom;
 }
 
 BOOL WINAPI UnregisterClassA(LPCSTR name, HINSTANCE instance) {
     const std::size_t index = logCall("", "UnregisterClassA", className(name) + ", " + handle(instance));
-    State& s = state();
-    if (name == nullptr) {
-        setResult(index, "0");
-        return FALSE;
-    }
-    auto it = s.classes.find(classKey(name));
     // A class with live windows stays registered, as in Windows.
-    const bool inUse = it != s.classes.end() && std::any_of(s.windows.begin(), s.windows.end(), [&](WindowData* w) {
-                           return !w->destroyed && classKey(w->className.c_str()) == it->first;
-                       });
-    if (it == s.classes.end() || inUse) {
-        setResult(index, "0");
-        return FALSE;
-    }
-    s.classes.erase(it);
-    setResult(index, "1");
-    return TRUE;
+    const auto hasWindows = [](const std::string& registered) {
+        const auto& windows = state().windows;
+        return std::any_of(windows.begin(), windows.end(),
+                           [&](WindowData* w) { return !w->destroyed && w->registeredClass == registered; });
+    };
+    const bool removed = state().classes.remove(name, hasWindows);
+    setResult(index, removed ? "1" : "0");
+    return removed ? TRUE : FALSE;
 }
 
 BOOL WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
@@ -313,16 +251,17 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR name, LPCSTR windowName, DWORD
                     decimal(x) + ", " + decimal(y) + ", " + decimal(width) + ", " + decimal(height) + ", " +
                     handle(parent) + ", " + handle(menu) + ", " + handle(instance) + ", " + handle(param));
     State& s = state();
-    auto it = name != nullptr ? s.classes.find(classKey(name)) : s.classes.end();
-    if (it == s.classes.end() || takeFailure(rec::Op::CreateWindowExA)) {
+    std::string registered;
+    const WNDPROC procedure = s.classes.procedure(name, &registered);
+    if (procedure == nullptr || takeFailure(rec::Op::CreateWindowExA)) {
         setResult(index, "NULL");
         return nullptr;
     }
     auto data = std::make_unique<WindowData>();
     data->number = nextNumber("window");
-    data->className = it->second.name;
-    if (reinterpret_cast<std::uintptr_t>(name) >= 0x10000) data->className = name;
-    data->procedure = it->second.procedure;
+    data->registeredClass = registered;
+    data->className = win32common::WindowClassRegistry::isAtom(name) ? registered : name;
+    data->procedure = procedure;
     data->title = windowName != nullptr ? windowName : "";
     data->exStyle = exStyle;
     data->style = style;
@@ -390,8 +329,7 @@ BOOL WINAPI PeekMessageA(MSG* msg, HWND window, UINT filterMin, UINT filterMax, 
     if (s.emptyPeeks == s.emptyPeekLimit) {
         error("the queue was found empty " + std::to_string(s.emptyPeeks) +
               " times and nothing ended the loop; WM_QUIT posted");
-        s.quitPending = true;
-        s.quitCode = 0;
+        s.queue.postQuit(0, s.clock);
     }
     setResult(index, "0");
     return FALSE;
@@ -435,11 +373,9 @@ BOOL WINAPI TranslateMessage(const MSG* msg) {
     // keyboard that has no modifier held. It is posted, so it comes before
     // any input still waiting.
     if (msg != nullptr && msg->message == WM_KEYDOWN) {
-        const WPARAM key = msg->wParam;
-        const bool letter = key >= 'A' && key <= 'Z';
-        const bool digit = key >= '0' && key <= '9';
-        if (letter || digit || key == ' ') {
-            post(msg->hwnd, WM_CHAR, letter ? key - 'A' + 'a' : key, msg->lParam);
+        const WPARAM character = platformcommon::characterOf(msg->wParam, false, false);
+        if (character != 0) {
+            post(msg->hwnd, WM_CHAR, character, msg->lParam);
             setResult(index, "1");
             return TRUE;
         }
@@ -464,8 +400,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* msg) {
 void WINAPI PostQuitMessage(int exitCode) {
     logCall("", "PostQuitMessage", decimal(exitCode));
     State& s = state();
-    s.quitPending = true;
-    s.quitCode = exitCode;
+    s.queue.postQuit(exitCode, s.clock);
 }
 
 LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -536,7 +471,7 @@ std::vector<WindowRecord> windows() {
 }
 
 bool classRegistered(std::string_view name) {
-    return detail::state().classes.count(classKey(std::string(name).c_str())) != 0;
+    return detail::state().classes.procedure(std::string(name).c_str(), nullptr) != nullptr;
 }
 
 }  // namespace rec

@@ -2,21 +2,15 @@
 
 #include <algorithm>
 
+#include "platform/common/utf8.h"
+
 namespace sdlwin {
 namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // "…"
 
-// The length of the UTF-8 sequence starting with this byte, or 1 for a byte
-// that starts none.
-std::size_t sequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC2) return 2;
-    return 1;
-}
-
-bool isContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+using platformcommon::utf8::isContinuation;
+using platformcommon::utf8::sequenceLength;
 
 // One line being filled: its code points and their widths.
 struct Line {

@@ -16,8 +16,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/gl/cp932_text.h"
-#include "platform/gl/platform_options.h"
+#include "platform/common/cp932_text.h"
+#include "platform/common/emulated_user32.h"
+#include "platform/common/message_box_options.h"
 #include "platform/sdl_gl/interrupt_watch.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/start_up_probe.h"
@@ -71,7 +72,7 @@ sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::s
         int x = 0, y = 0, width = 0, height = 0;
         SDL_GetWindowPosition(ownerWindow, &x, &y);
         SDL_GetWindowSize(ownerWindow, &width, &height);
-        const sdlwin::WindowFrame frame = sdlwin::frameFor(sdlwin::liveWindow(owner)->style, false);
+        const sdlwin::WindowFrame frame = sdlwin::frameFor(platformcommon::liveWindow(owner)->style, false);
         request.owner = sdlwin::BoxRect{x - static_cast<int>(frame.left), y - static_cast<int>(frame.top),
                                         width + static_cast<int>(frame.left + frame.right),
                                         height + static_cast<int>(frame.top + frame.bottom)};
@@ -118,11 +119,11 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
     if (sdlgl::isStartUpProbe()) {
         sdlgl::endStartUpProbe(false);
     }
-    sdlwin::destroyDeferredSdlWindows();
+    platformcommon::finishDeferredWork();
     const std::string message = glplatform::utf8FromCp932(text);
     const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
-    if (g_quitting || glplatform::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
+    if (g_quitting || platformcommon::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
         writeToStandardError(title, message);
         return IDOK;
     }

@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
+#include "platform/common/emulated_user32.h"
 #include "platform/sdl_gl/display_connection.h"
 #include "platform/sdl_gl/screen_bounds.h"
 #include "platform/sdl_gl/sdl_window.h"
@@ -21,15 +22,6 @@ VideoState g_video = VideoState::NotStarted;
 // Long enough for a busy X server to take the connections queued before ours.
 constexpr Uint32 kVideoRetryPauseMs = 250;
 
-// Every window record ever made (see HWND__), and the live ones in creation order.
-std::vector<std::unique_ptr<HWND__>>& records() {
-    static std::vector<std::unique_ptr<HWND__>> all;
-    return all;
-}
-std::vector<HWND__*>& live() {
-    static std::vector<HWND__*> windows;
-    return windows;
-}
 std::vector<SDL_Window*>& deferred() {
     static std::vector<SDL_Window*> windows;
     return windows;
@@ -144,43 +136,23 @@ bool ensureVideo() {
 
 bool videoReady() { return g_video == VideoState::Ready; }
 
-HWND__* liveWindow(HWND window) {
-    if (window == nullptr) {
-        return nullptr;
-    }
-    const auto& windows = live();
-    return std::find(windows.begin(), windows.end(), window) != windows.end() ? window : nullptr;
-}
-
 HWND liveWindowForSdlId(Uint32 id) {
-    for (HWND__* window : live()) {
-        if (window->sdlWindowId == id && id != 0) {
+    for (HWND__* window : platformcommon::liveWindows()) {
+        if (id != 0 && window->native != nullptr && window->native->sdlWindowId == id) {
             return window;
         }
     }
     return nullptr;
 }
 
-HWND firstLiveWindow() {
-    for (HWND__* window : live()) {
-        if (!window->destroying) {
-            return window;
-        }
-    }
-    return nullptr;
-}
+}  // namespace sdlwin
 
-bool classHasWindows(const std::string& className) {
-    for (HWND__* window : live()) {
-        if (window->className == className) {
-            return true;
-        }
-    }
-    return false;
-}
+namespace platformcommon {
 
-void destroyDeferredSdlWindows() {
-    auto& windows = deferred();
+// SDL windows whose destruction was put off while a GL context was current
+// on them are destroyed once they no longer carry one.
+void finishDeferredWork() {
+    auto& windows = sdlwin::deferred();
     SDL_Window* current = windows.empty() ? nullptr : SDL_GL_GetCurrentWindow();
     for (auto it = windows.begin(); it != windows.end();) {
         if (*it != current) {
@@ -192,13 +164,48 @@ void destroyDeferredSdlWindows() {
     }
 }
 
-}  // namespace sdlwin
+NativeWindow* createNativeWindow(HWND, LPCSTR cp932Title, DWORD style, int x, int y, int width, int height) {
+    if (!sdlwin::ensureVideo()) {
+        return nullptr;
+    }
+    // The caller gives the outer rectangle; SDL takes the client area.
+    const sdlwin::WindowFrame frame = sdlwin::frameFor(style, false);
+    const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
+    const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
+    SDL_Window* sdlWindow = sdlwin::createSdlWindow(glplatform::utf8FromCp932(cp932Title),
+                                                    x + static_cast<int>(frame.left), y + static_cast<int>(frame.top),
+                                                    clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
+    if (sdlWindow == nullptr) {
+        return nullptr;
+    }
+    sdlwin::keepWithinScreen(sdlWindow);
+    return new NativeWindow{sdlWindow, SDL_GetWindowID(sdlWindow)};
+}
+
+void showNativeWindow(NativeWindow* native, bool visible) {
+    if (visible) {
+        // The start-up probe's window is never shown.
+        if (!sdlgl::isStartUpProbe()) {
+            SDL_ShowWindow(native->sdlWindow);
+        }
+    } else {
+        SDL_HideWindow(native->sdlWindow);
+    }
+}
+
+void destroyNativeWindow(NativeWindow* native) {
+    sdlwin::destroyOrDefer(native->sdlWindow);
+    delete native;
+    finishDeferredWork();
+}
+
+}  // namespace platformcommon
 
 using namespace sdlwin;
 
 SDL_Window* sdlWindowOf(HWND window) {
-    HWND__* record = liveWindow(window);
-    return record != nullptr ? record->sdlWindow : nullptr;
+    HWND__* record = platformcommon::liveWindow(window);
+    return record != nullptr ? record->native->sdlWindow : nullptr;
 }
 
 int WINAPI GetSystemMetrics(int index) {
@@ -210,80 +217,4 @@ int WINAPI GetSystemMetrics(int index) {
         return 0;
     }
     return index == SM_CXSCREEN ? bounds.w : bounds.h;
-}
-
-HWND WINAPI CreateWindowExA(DWORD, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,
-                            int height, HWND, HMENU, HINSTANCE, void*) {
-    destroyDeferredSdlWindows();
-    std::string canonicalName;
-    WNDPROC procedure = classProcedure(className, &canonicalName);
-    if (procedure == nullptr || !ensureVideo()) {
-        return nullptr;
-    }
-
-    // The caller gives the outer rectangle; SDL takes the client area.
-    const WindowFrame frame = frameFor(style, false);
-    const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
-    const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
-    SDL_Window* sdlWindow =
-        createSdlWindow(glplatform::utf8FromCp932(windowName), x + static_cast<int>(frame.left),
-                        y + static_cast<int>(frame.top), clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
-    if (sdlWindow == nullptr) {
-        return nullptr;
-    }
-    keepWithinScreen(sdlWindow);
-
-    records().push_back(std::make_unique<HWND__>());
-    HWND__* window = records().back().get();
-    window->sdlWindow = sdlWindow;
-    window->sdlWindowId = SDL_GetWindowID(sdlWindow);
-    window->procedure = procedure;
-    window->className = canonicalName;
-    window->style = style;
-    live().push_back(window);
-
-    if ((style & WS_VISIBLE) && !sdlgl::isStartUpProbe()) {
-        SDL_ShowWindow(sdlWindow);
-    }
-    return window;
-}
-
-BOOL WINAPI ShowWindow(HWND window, int showCommand) {
-    HWND__* record = liveWindow(window);
-    if (record == nullptr) {
-        return FALSE;
-    }
-    const bool wasVisible = (SDL_GetWindowFlags(record->sdlWindow) & SDL_WINDOW_SHOWN) != 0;
-    if (showCommand == SW_HIDE) {
-        SDL_HideWindow(record->sdlWindow);
-    } else if (!sdlgl::isStartUpProbe()) {  // the probe's window is never shown
-        SDL_ShowWindow(record->sdlWindow);
-    }
-    return wasVisible ? TRUE : FALSE;
-}
-
-BOOL WINAPI UpdateWindow(HWND window) {
-    // Nothing is painted outside the device's own presentation.
-    return liveWindow(window) != nullptr ? TRUE : FALSE;
-}
-
-BOOL WINAPI DestroyWindow(HWND window) {
-    HWND__* record = liveWindow(window);
-    if (record == nullptr || record->destroying) {
-        return FALSE;
-    }
-    record->destroying = true;
-    SDL_HideWindow(record->sdlWindow);
-    // Sent, not posted: the procedure sees WM_DESTROY before this returns,
-    // while the handle is still valid.
-    record->procedure(window, WM_DESTROY, 0, 0);
-
-    auto& windows = live();
-    windows.erase(std::remove(windows.begin(), windows.end(), record), windows.end());
-    discardMessagesFor(window);
-    destroyOrDefer(record->sdlWindow);
-    record->sdlWindow = nullptr;
-    record->sdlWindowId = 0;
-    destroyDeferredSdlWindows();
-    return TRUE;
 }

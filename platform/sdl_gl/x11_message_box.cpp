@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/common/utf8.h"
 #include "platform/sdl_gl/display_connection.h"
 
 namespace sdlwin {
@@ -42,21 +43,7 @@ constexpr unsigned kColours[ColourCount] = {0xFFFFFF, 0xF0F0F0, 0x000000, 0xE1E1
 // say) change nothing worth ending the program for.
 int ignoreErrors(Display*, XErrorEvent*) { return 0; }
 
-FcChar32 decode(std::string_view point) {
-    const auto byte = [&](std::size_t i) {
-        return static_cast<FcChar32>(static_cast<unsigned char>(point[i]));
-    };
-    switch (point.size()) {
-    case 2:
-        return ((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F);
-    case 3:
-        return ((byte(0) & 0x0F) << 12) | ((byte(1) & 0x3F) << 6) | (byte(2) & 0x3F);
-    case 4:
-        return ((byte(0) & 0x07) << 18) | ((byte(1) & 0x3F) << 12) | ((byte(2) & 0x3F) << 6) | (byte(3) & 0x3F);
-    default:
-        return byte(0) < 0x80 ? byte(0) : 0xFFFD;
-    }
-}
+FcChar32 decode(std::string_view point) { return platformcommon::utf8::decode(point); }
 
 // The fonts a box draws with: the best match for sans-serif text in
 // Japanese at the box's size, and, for a character it lacks, the first font

@@ -1,7 +1,7 @@
 // The browser's side of cp932_text.h: the page bridge converts with the
 // browser's Shift_JIS decoder (Emscripten's C library converts nothing into
 // code page 932).
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,8 @@
 // The process entry of the web platform: the program's own entry point does
-// the rest, and the page is told its result. The page stays open afterwards,
-// as the process would not: the global objects' destructors, which have
-// nothing left to release once WinMain has returned, do not run.
+// the rest, and the page is told its result. The build links with
+// EXIT_RUNTIME, so returning from main runs the global objects' destructors,
+// in the reverse order of their construction, as a process's exit does: the
+// application's g_main before the device object g_render it draws with.
 #include "platform/api/win32_api.h"
 #include "platform/web/page_bridge.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
 #include "platform/win32/utf16_text_win32.h"
 
 namespace glplatform {

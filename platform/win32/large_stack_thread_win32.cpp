@@ -3,7 +3,7 @@
 // are committed.
 #include <windows.h>
 
-#include "platform/gl/large_stack_thread.h"
+#include "platform/common/large_stack_thread.h"
 
 namespace glplatform {
 
@@ -24,7 +24,7 @@ ThreadRun runWithStack(std::size_t stackBytes, const std::function<void()>& work
         // the system's memory for the thread itself.
         const DWORD error = GetLastError();
         return error == ERROR_NOT_ENOUGH_MEMORY || error == ERROR_OUTOFMEMORY ? ThreadRun::OutOfMemory
-                                                                               : ThreadRun::NoThread;
+                                                                              : ThreadRun::NoThread;
     }
     WaitForSingleObject(thread, INFINITE);
     CloseHandle(thread);

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "platform/api/win32_api.h"
-#include "platform/gl/cp932_text.h"
-#include "platform/gl/platform_options.h"
+#include "platform/common/cp932_text.h"
+#include "platform/common/message_box_options.h"
 #include "platform/win32/utf16_text_win32.h"
 
 namespace {
@@ -35,7 +35,7 @@ void writeToStandardError(LPCSTR text, LPCSTR caption) {
 }  // namespace
 
 int WINAPI vandrethMessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
-    if (glplatform::messageBoxesToStandardError()) {
+    if (platformcommon::messageBoxesToStandardError()) {
         writeToStandardError(text, caption);
         return IDOK;
     }

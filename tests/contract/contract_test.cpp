@@ -87,6 +87,8 @@ std::string describe(UINT message, WPARAM wParam) {
         return "WM_DESTROY";
     case WM_QUIT:
         return "WM_QUIT " + std::to_string(wParam);
+    case WM_MOUSEMOVE:
+        return "WM_MOUSEMOVE";
     default:
         return "message " + std::to_string(message) + " " + std::to_string(wParam);
     }

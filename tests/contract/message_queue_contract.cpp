@@ -135,6 +135,24 @@ TEST_F(Queue, FiltersTakeWhatTheyLetThroughAndKeepTheRestInOrder) {
     EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'A'", "WM_KEYDOWN 'X'"}));
 }
 
+// Mouse input is input as keys are, on every platform that has a pointer: it
+// waits behind posted messages and the quit request and keeps its place
+// among the keys.
+TEST_F(Queue, MouseMovesAreInputLikeKeys) {
+    if (!platform().movesMouse()) {
+        GTEST_SKIP() << "this platform delivers no pointer input";
+    }
+    HWND window = createWindow();
+    ASSERT_NE(window, nullptr);
+    platform().key(window, Key::A, true, false);
+    platform().moveMouse(window, 10, 20);
+    platform().key(window, Key::B, true, false);
+    platform().clickCloseBox(window);
+    PostQuitMessage(4);
+    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_SYSCOMMAND SC_CLOSE", "WM_QUIT 4", "WM_KEYDOWN 'A'", "WM_MOUSEMOVE",
+                                             "WM_KEYDOWN 'B'"}));
+}
+
 TEST_F(Queue, LookingAtAWindowThatDoesNotExistFails) {
     HWND window = createWindow();
     ASSERT_NE(window, nullptr);

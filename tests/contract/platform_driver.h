@@ -8,7 +8,7 @@
 // matters, what Windows does and which part of it the platforms leave out on
 // purpose (nothing the system does can tell).
 //
-// Joining the contract: a platform (platform/web/ is next) supplies
+// Joining the contract: a platform supplies
 //   1. a driver, tests/contract/<platform>_driver.cpp, defining
 //      contract::driver(): how a person's actions reach that platform (the
 //      close box, keys), what a person would see (visibility, client area,
@@ -60,6 +60,8 @@ public:
     // them. Each is in the queue by the next look at it.
     virtual void clickCloseBox(HWND window) = 0;
     virtual void key(HWND window, Key key, bool down, bool altHeld) = 0;
+    // The pointer moved to (x, y) of the window's client area.
+    virtual void moveMouse(HWND window, int x, int y) = 0;
 
     // What a person sees.
     virtual bool visible(HWND window) = 0;
@@ -78,6 +80,8 @@ public:
     // routed there and returns what reached the person.
     virtual bool hasBoxFallback() const = 0;
     virtual std::string withoutBoxes(const std::function<void()>& body) = 0;
+    // Whether moveMouse reaches the platform (the page reports no pointer).
+    virtual bool movesMouse() const = 0;
     // A device's render state, for a platform that keeps one (one that draws).
     virtual bool keepsRenderStates() const = 0;
     virtual DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) = 0;

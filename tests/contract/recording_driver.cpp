@@ -63,6 +63,11 @@ public:
                                  windowNumber(window));
     }
 
+    void moveMouse(HWND window, int x, int y) override {
+        const LPARAM position = (static_cast<LPARAM>(y & 0xFFFF) << 16) | static_cast<LPARAM>(x & 0xFFFF);
+        rec::postAfterEmptyPeeks(rec::emptyPeeks(), WM_MOUSEMOVE, 0, position, windowNumber(window));
+    }
+
     bool visible(HWND window) override { return record(window).visible; }
 
     RECT clientArea(HWND window) override { return record(window).client; }
@@ -90,6 +95,7 @@ public:
     }
 
     // It draws nothing and keeps no state, only the calls.
+    bool movesMouse() const override { return true; }
     bool keepsRenderStates() const override { return false; }
     DWORD renderState(IDirect3DDevice9*, D3DRENDERSTATETYPE) override {
         throw std::logic_error("the recording platform keeps no render states");

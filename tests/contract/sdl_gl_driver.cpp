@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/common/message_box_options.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
@@ -119,6 +120,15 @@ public:
         SDL_PushEvent(&event);
     }
 
+    void moveMouse(HWND window, int x, int y) override {
+        SDL_Event event = {};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = sdlIdOf(window);
+        event.motion.x = x;
+        event.motion.y = y;
+        SDL_PushEvent(&event);
+    }
+
     bool visible(HWND window) override {
         SDL_Window* sdlWindow = sdlWindowOf(window);
         return sdlWindow != nullptr && (SDL_GetWindowFlags(sdlWindow) & SDL_WINDOW_SHOWN) != 0;
@@ -154,7 +164,7 @@ public:
     bool hasBoxFallback() const override { return true; }
 
     std::string withoutBoxes(const std::function<void()>& body) override {
-        glplatform::setMessageBoxesToStandardError(true);
+        platformcommon::setMessageBoxesToStandardError(true);
         std::fflush(stderr);
         std::FILE* capture = std::tmpfile();
         const int saved = dup(STDERR_FILENO);
@@ -163,7 +173,7 @@ public:
         std::fflush(stderr);
         dup2(saved, STDERR_FILENO);
         close(saved);
-        glplatform::setMessageBoxesToStandardError(false);
+        platformcommon::setMessageBoxesToStandardError(false);
         std::string text;
         std::rewind(capture);
         char buffer[512];
@@ -175,6 +185,7 @@ public:
         return text;
     }
 
+    bool movesMouse() const override { return true; }
     bool keepsRenderStates() const override { return true; }
 
     DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {

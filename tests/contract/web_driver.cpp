@@ -3,6 +3,8 @@
 // test_page), with a canvas for the device:
 // a person's actions are the page's events, delivered as the page delivers
 // them, and what a person sees is what the page was asked to show.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <stdexcept>
@@ -52,6 +54,9 @@ public:
         testpage_key(pageId(window), -1, down ? 1 : 0, keyCodeOf(key), altHeld ? 1 : 0, 0);
     }
 
+    // The page reports no pointer: no case moves it here (movesMouse).
+    void moveMouse(HWND, int, int) override { ADD_FAILURE() << "the page has no pointer input"; }
+
     bool visible(HWND window) override { return testpage_visible(pageId(window)) != 0; }
 
     RECT clientArea(HWND window) override {
@@ -84,6 +89,7 @@ public:
         throw std::logic_error("the web platform has no box fallback");
     }
 
+    bool movesMouse() const override { return false; }
     bool keepsRenderStates() const override { return true; }
     DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
         return static_cast<glplatform::GlDevice*>(device)->renderState(state);

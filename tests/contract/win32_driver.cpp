@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/common/message_box_options.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
 #include "platform/win32/utf16_text_win32.h"
@@ -178,7 +179,7 @@ public:
     bool hasBoxFallback() const override { return true; }
 
     std::string withoutBoxes(const std::function<void()>& body) override {
-        glplatform::setMessageBoxesToStandardError(true);
+        platformcommon::setMessageBoxesToStandardError(true);
         std::fflush(stderr);
         std::FILE* capture = std::tmpfile();
         const int saved = _dup(2);
@@ -187,7 +188,7 @@ public:
         std::fflush(stderr);
         _dup2(saved, 2);
         _close(saved);
-        glplatform::setMessageBoxesToStandardError(false);
+        platformcommon::setMessageBoxesToStandardError(false);
         std::string text;
         std::rewind(capture);
         char buffer[512];

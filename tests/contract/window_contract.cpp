@@ -3,8 +3,10 @@
 //
 // Windows, and the platforms with it:
 // - RegisterClassExA refuses a record whose cbSize is not the record's size,
-//   one without a procedure or a name, and a name already registered, in
-//   any case; UnregisterClassA refuses a class while a window of it exists.
+//   one without a procedure or a name (an empty name too), and a name
+//   already registered, in any case; UnregisterClassA refuses a class while
+//   a window of it exists. The atom RegisterClassExA returns stands for the
+//   name wherever a class name is asked for.
 // - CreateWindowExA makes the window hidden unless the style has WS_VISIBLE;
 //   given the outer size AdjustWindowRect computed for a client area, the
 //   window has exactly that client area, at the outer position less
@@ -16,6 +18,8 @@
 //   SM_CYSCREEN, and 0 for any index it does not know.
 // Left to the platform: which other messages creating or showing a window
 // sends (Windows sends several; the system handles none of them).
+#include <cstdint>
+
 #include "tests/contract/contract_test.h"
 
 namespace contract {
@@ -46,6 +50,7 @@ TEST_F(Window, RegistrationRefusesBadRecordsAndTakenNames) {
         {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh"), false},
         {"no procedure", classRecord(sizeof(WNDCLASSEXA), nullptr, "fresh"), true},
         {"no name", classRecord(sizeof(WNDCLASSEXA), procedure, nullptr), true},
+        {"empty name", classRecord(sizeof(WNDCLASSEXA), procedure, ""), true},
         {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName), false},
         {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS"), false},
     };
@@ -63,6 +68,23 @@ TEST_F(Window, RegistrationRefusesBadRecordsAndTakenNames) {
     const WNDCLASSEXA accepted = classRecord(sizeof(WNDCLASSEXA), procedure, "fresh");
     EXPECT_NE(RegisterClassExA(&accepted), 0);
     EXPECT_TRUE(UnregisterClassA("FRESH", nullptr)) << "names ignore case";
+}
+
+TEST_F(Window, AClassAtomStandsForItsName) {
+    const WNDCLASSEXA record = classRecord(sizeof(WNDCLASSEXA), DefWindowProcA, "byAtom");
+    const ATOM atom = RegisterClassExA(&record);
+    ASSERT_NE(atom, 0);
+    const LPCSTR name = reinterpret_cast<LPCSTR>(static_cast<std::uintptr_t>(atom));
+    HWND window =
+        CreateWindowExA(0, name, "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(UnregisterClassA(name, nullptr)) << "a window of the class exists";
+    ASSERT_TRUE(DestroyWindow(window));
+    EXPECT_TRUE(UnregisterClassA(name, nullptr));
+    EXPECT_EQ(
+        CreateWindowExA(0, "byAtom", "x", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr),
+        nullptr)
+        << "the class is gone by its name too";
 }
 
 TEST_F(Window, ClassStaysRegisteredWhileItHasWindows) {

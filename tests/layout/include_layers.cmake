@@ -1,7 +1,8 @@
 # Checks that the project's folders include one another only downwards:
 #   app -> scene, gfx;  scene -> sim, gfx;  gfx -> (nothing of the system);
 #   every system folder and every platform -> platform/api;
-#   platform/api -> nothing; platform/common -> platform/api only; a
+#   platform/api -> nothing; platform/common -> platform/api only;
+#   platform/effect -> platform/common, platform/api; a
 #   platform never includes another platform, only what platforms share
 #   (platform/common, platform/effect: the effect file format, platform/gl:
 #   the device on GL, which includes only those and leaves the rest of
@@ -15,7 +16,7 @@ set(allowed_sim "sim/")
 set(allowed_platform_api "platform/api/")
 set(allowed_platform_common "platform/common/;platform/api/")
 set(allowed_platform_d3dx "platform/d3dx/;platform/common/;platform/api/")
-set(allowed_platform_effect "platform/effect/;platform/api/")
+set(allowed_platform_effect "platform/effect/;platform/common/;platform/api/")
 set(allowed_platform_recording "platform/recording/;platform/common/;platform/api/")
 set(allowed_platform_gl "platform/gl/;platform/common/;platform/effect/;platform/api/")
 set(allowed_platform_sdl_gl "platform/sdl_gl/;platform/gl/;platform/common/;platform/effect/;platform/api/")

@@ -15,7 +15,7 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
-#include "platform/sdl_gl/sdl_gl_context.h"
+#include "platform/sdl_gl/gl_window_context_sdl_gl.h"
 #include "tests/support/sdl_video.h"
 
 namespace {

@@ -2,13 +2,14 @@
 
 #include "app/main_app.h"
 #include "app/main_window.h"
+#include "platform/common/message_box_options.h"
 #include "platform/gl/platform_options.h"
 
 HeadlessApplication::HeadlessApplication() {
     // Frames as fast as they come: a tool measures or captures them, and a
     // display's 60 Hz would only slow it down.
     glplatform::setSwapIntervalOverride(0);
-    glplatform::setMessageBoxesToStandardError(true);
+    platformcommon::setMessageBoxesToStandardError(true);
 }
 
 HeadlessApplication::~HeadlessApplication() {

@@ -1,6 +1,6 @@
 // Code page 932 through the browser's Shift_JIS decoder: the effect
 // loader's UTF-8 messages become the bytes MessageBoxA takes, and back.
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,15 @@
-// The thread's message queue as a plain container. Looks take posted
-// messages first, then the quit request, then key input, each kind in
-// arrival order, as Windows does. No browser and no window records here, so
-// its rules are tested on their own.
+// The thread's message queue as a plain container, for every platform that
+// emulates Win32's: looks take posted messages first, then the quit request,
+// then key and mouse input, each kind in arrival order, as Windows does. No
+// event source and no window records here, so its rules are tested on their
+// own.
 #pragma once
 
 #include <deque>
 
 #include "platform/api/win32_api.h"
 
-namespace webwin {
+namespace platformcommon {
 
 class MessageQueue {
 public:
@@ -25,8 +26,11 @@ public:
     void discardFor(HWND window);
 
     bool empty() const { return messages_.empty() && !quitPosted_; }
+    // Forgets every message and the quit request.
+    void clear() { *this = MessageQueue(); }
 
-    // Key messages are input; everything else was posted (characters too:
+    // Key and mouse messages are input, as the keyboard and the mouse put
+    // them in Windows' queue; everything else was posted (characters too:
     // TranslateMessage posts them).
     static bool isInput(UINT message);
 
@@ -39,4 +43,4 @@ private:
     DWORD quitTime_ = 0;
 };
 
-}  // namespace webwin
+}  // namespace platformcommon

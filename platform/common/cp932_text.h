@@ -1,7 +1,7 @@
 // Conversion between the system's code page 932 strings and the UTF-8 that
 // the desktop's windows, the terminal and the effect loader's messages use.
 // Each platform supplies it with what it has for code page 932: the desktop
-// with iconv (platform/sdl_gl/cp932_text_iconv.cpp), the browser with its
+// with iconv (platform/sdl_gl/cp932_text_sdl_gl.cpp), the browser with its
 // Shift_JIS decoder, which follows the Windows table
 // (platform/web/cp932_text_web.cpp).
 #pragma once

@@ -1,6 +1,6 @@
 // The desktop's OpenGL 3.3 core context on an SDL window; the GL functions
 // it offers beyond OpenGL ES 3.0 are platform/gl/core_profile's.
-#include "platform/sdl_gl/gl_flavour_desktop.h"
+#include "platform/sdl_gl/gl_flavour_sdl_gl.h"
 #include "platform/gl/gl_api.h"
 #include "platform/sdl_gl/start_up_probe.h"
 

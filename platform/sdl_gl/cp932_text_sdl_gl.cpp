@@ -1,4 +1,4 @@
-#include "platform/gl/cp932_text.h"
+#include "platform/common/cp932_text.h"
 
 #include <iconv.h>
 
@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+
+#include "platform/common/utf8.h"
 
 namespace glplatform {
 namespace {
@@ -70,15 +72,6 @@ Converter& fromCp932() {
 // Opens both before main, while the process still has descriptors to spare.
 [[maybe_unused]] const bool kOpenedAtStartUp = (toCp932(), fromCp932(), true);
 
-// The length of the UTF-8 sequence a lead byte starts; 1 for a byte that
-// starts none, so that a bad byte is replaced on its own.
-std::size_t utf8Length(unsigned char lead) {
-    if (lead >= 0xC2 && lead <= 0xDF) return 2;
-    if (lead >= 0xE0 && lead <= 0xEF) return 3;
-    if (lead >= 0xF0 && lead <= 0xF4) return 4;
-    return 1;
-}
-
 }  // namespace
 
 std::string cp932FromUtf8(const std::string& text) {
@@ -88,7 +81,7 @@ std::string cp932FromUtf8(const std::string& text) {
         for (char c : text) {
             if (static_cast<unsigned char>(c) < 0x80) {
                 out += c;
-            } else if ((static_cast<unsigned char>(c) & 0xC0u) != 0x80u) {
+            } else if (!platformcommon::utf8::isContinuation(static_cast<unsigned char>(c))) {
                 out += '?';  // one mark per character, none for its continuation bytes
             }
         }
@@ -111,9 +104,9 @@ std::string cp932FromUtf8(const std::string& text) {
         // EILSEQ (no code for the character, or not UTF-8) or EINVAL (a
         // sequence cut at the end): one '?' for the character.
         out += '?';
-        const size_t length = std::min(inLeft, utf8Length(static_cast<unsigned char>(*in)));
+        const size_t length = std::min(inLeft, platformcommon::utf8::sequenceLength(static_cast<unsigned char>(*in)));
         size_t skip = 1;
-        while (skip < length && (static_cast<unsigned char>(in[skip]) & 0xC0u) == 0x80u) {
+        while (skip < length && platformcommon::utf8::isContinuation(static_cast<unsigned char>(in[skip]))) {
             ++skip;
         }
         in += skip;

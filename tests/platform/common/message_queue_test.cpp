@@ -1,9 +1,12 @@
 // The queue's rules on their own: order, filters, and the quit request.
-#include "platform/web/message_queue.h"
+#include "platform/common/message_queue.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// A message of the application's own range (WM_USER), posted.
+constexpr UINT kApplicationMessage = 0x0400;
 
 HWND fakeWindow(std::uintptr_t n) { return reinterpret_cast<HWND>(n * 0x10000); }
 
@@ -16,7 +19,7 @@ MSG message(HWND window, UINT id, WPARAM wParam = 0) {
 }
 
 TEST(MessageQueueTest, MessagesComeOutInTheOrderTheyWerePosted) {
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     for (WPARAM i = 0; i < 3; ++i) {
         queue.post(message(fakeWindow(1), WM_KEYDOWN, i));
     }
@@ -30,7 +33,7 @@ TEST(MessageQueueTest, MessagesComeOutInTheOrderTheyWerePosted) {
 }
 
 TEST(MessageQueueTest, LookingWithoutRemovingLeavesTheMessageFirst) {
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_CLOSE));
     MSG msg;
     ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, false));
@@ -52,7 +55,7 @@ class MessageQueueFilterTest : public ::testing::TestWithParam<FilterCase> {};
 // Window 1 has a key down (input) and a close (posted) waiting, window 2 a key up.
 TEST_P(MessageQueueFilterTest, TakesTheFirstMessageThatPassesTheFilters) {
     const FilterCase& c = GetParam();
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_KEYDOWN));
     queue.post(message(fakeWindow(2), WM_KEYUP));
     queue.post(message(fakeWindow(1), WM_CLOSE));
@@ -73,10 +76,12 @@ INSTANTIATE_TEST_SUITE_P(Filters, MessageQueueFilterTest,
                                            FilterCase{"WindowAndRange", 1, WM_KEYUP, WM_KEYUP, WM_NULL},
                                            FilterCase{"KeyRange", 2, WM_KEYDOWN, WM_KEYUP, WM_KEYUP},
                                            FilterCase{"NoWindowOfThatHandle", 3, 0, 0, WM_NULL}),
-                         [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FilterCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(MessageQueueTest, PostedMessagesComeFirstThenTheQuitOnceThenInput) {
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_KEYDOWN));
     queue.post(message(fakeWindow(1), WM_CHAR, 'a'));
     queue.postQuit(3, 42);
@@ -95,8 +100,37 @@ TEST(MessageQueueTest, PostedMessagesComeFirstThenTheQuitOnceThenInput) {
     EXPECT_FALSE(queue.take(&msg, nullptr, 0, 0, true));
 }
 
+// Every mouse message is input, as in Windows, whichever platform produced
+// it: a mouse button waits behind a posted close like a key does.
+TEST(MessageQueueTest, KeyAndMouseMessagesWaitBehindPostedOnes) {
+    struct Case {
+        UINT message;
+        bool input;
+    };
+    const Case cases[] = {
+        {WM_KEYDOWN, true},
+        {WM_SYSKEYUP, true},
+        {WM_MOUSEMOVE, true},
+        {0x0201 /* WM_LBUTTONDOWN */, true},
+        {0x020A /* WM_MOUSEWHEEL */, true},
+        {0x020E /* WM_MOUSEHWHEEL */, true},
+        {0x020F, false},
+        {WM_CHAR, false},
+        {WM_CLOSE, false},
+        {WM_SYSCOMMAND, false},
+    };
+    for (const Case& c : cases) {
+        platformcommon::MessageQueue queue;
+        queue.post(message(fakeWindow(1), c.message));
+        queue.post(message(fakeWindow(1), kApplicationMessage));
+        MSG msg;
+        ASSERT_TRUE(queue.take(&msg, nullptr, 0, 0, true));
+        EXPECT_EQ(msg.message, c.input ? kApplicationMessage : c.message) << "message 0x" << std::hex << c.message;
+    }
+}
+
 TEST(MessageQueueTest, QuitPassesAnyFilterOnceNothingElseDoes) {
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_KEYDOWN));
     queue.postQuit(0, 0);
     MSG msg;
@@ -108,7 +142,7 @@ TEST(MessageQueueTest, QuitPassesAnyFilterOnceNothingElseDoes) {
 }
 
 TEST(MessageQueueTest, DiscardingAWindowsMessagesKeepsTheOthersInOrder) {
-    webwin::MessageQueue queue;
+    platformcommon::MessageQueue queue;
     queue.post(message(fakeWindow(1), WM_KEYDOWN, 1));
     queue.post(message(fakeWindow(2), WM_KEYDOWN, 2));
     queue.post(message(fakeWindow(1), WM_KEYDOWN, 3));

@@ -1,6 +1,6 @@
-#include "platform/web/message_queue.h"
+#include "platform/common/message_queue.h"
 
-namespace webwin {
+namespace platformcommon {
 namespace {
 
 bool matches(const MSG& msg, HWND window, UINT filterMin, UINT filterMax) {
@@ -22,8 +22,9 @@ void MessageQueue::postQuit(int exitCode, DWORD time) {
 }
 
 bool MessageQueue::isInput(UINT message) {
+    constexpr UINT kLastMouseMessage = 0x020E;  // WM_MOUSEHWHEEL
     return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_SYSKEYDOWN || message == WM_SYSKEYUP ||
-           message == WM_MOUSEMOVE;
+           (message >= WM_MOUSEMOVE && message <= kLastMouseMessage);
 }
 
 bool MessageQueue::takeFirst(MSG* msg, HWND window, UINT filterMin, UINT filterMax, bool remove, bool input) {
@@ -62,4 +63,4 @@ void MessageQueue::discardFor(HWND window) {
     }
 }
 
-}  // namespace webwin
+}  // namespace platformcommon

@@ -5,7 +5,7 @@
 #include "gl_test_device.h"
 #include "platform/api/win32_api.h"
 #include "platform/gl/gl_device.h"
-#include "platform/sdl_gl/sdl_gl_context.h"
+#include "platform/sdl_gl/gl_window_context_sdl_gl.h"
 
 namespace gltest {
 namespace {

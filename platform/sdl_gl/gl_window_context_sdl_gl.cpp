@@ -1,7 +1,7 @@
 // The desktop's GL context for a device (gl_window_context.h): an OpenGL 3.3
 // core context on the SDL window, which the device may put into full screen,
 // swapped at the interval asked for.
-#include "platform/sdl_gl/sdl_gl_context.h"
+#include "platform/sdl_gl/gl_window_context_sdl_gl.h"
 
 #include <algorithm>
 #include <memory>
@@ -10,7 +10,7 @@
 
 #include "platform/gl/gl_api.h"
 #include "platform/gl/gl_window_context.h"
-#include "platform/sdl_gl/gl_flavour_desktop.h"
+#include "platform/sdl_gl/gl_flavour_sdl_gl.h"
 #include "platform/sdl_gl/sdl_window.h"
 #include "platform/sdl_gl/start_up_probe.h"
 

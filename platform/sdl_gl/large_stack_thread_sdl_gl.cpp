@@ -1,4 +1,4 @@
-#include "platform/gl/large_stack_thread.h"
+#include "platform/common/large_stack_thread.h"
 
 #include <SDL.h>
 #include <sys/mman.h>
