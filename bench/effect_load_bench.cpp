@@ -26,8 +26,8 @@
 #include "platform/effect/effect_file.h"
 #include "platform/effect/effect_glsl.h"
 #include "platform/gl/gl_device.h"
-#include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/gl_window_context_sdl_gl.h"
+#include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/start_up_probe.h"
 #include "tests/support/costly_effects.h"
 
@@ -251,7 +251,7 @@ Figures measure(const std::string& text) {
         // The message is code page 932, as D3DX's is.
         std::fprintf(stderr, "  not loaded: %s\n",
                      errors != nullptr
-                         ? glplatform::utf8FromCp932(static_cast<const char*>(errors->GetBufferPointer())).c_str()
+                         ? platformcommon::utf8FromCp932(static_cast<const char*>(errors->GetBufferPointer())).c_str()
                          : "");
         return figures;
     }
@@ -325,11 +325,11 @@ std::string probeFigures(const std::string& text) {
 }  // namespace
 
 // A signal ends the measurement at once; its figures are incomplete.
-constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), 1,
-                                                   "effect_load_bench: stopped by a signal before the run was done\n"};
+constexpr sdlgl::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), 1,
+                                                  "effect_load_bench: stopped by a signal before the run was done\n"};
 
 int main(int argc, char** argv) {
-    sdlwin::startProcess(kStoppedRun);
+    sdlgl::startProcess(kStoppedRun);
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: %s [EFFECT_FILE]   (default: the demo's %s)\n", argv[0], VANDRETH_EFFECT_FILE);
         return 2;

@@ -57,11 +57,11 @@ bool benchmarkRunningApplication(const BenchOptions& options, std::string& error
 }  // namespace
 
 // A signal ends the measurement at once; its figures are incomplete.
-constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), toolcli::kExitFailed,
-                                                   "frame_bench: stopped by a signal before the run was done\n"};
+constexpr sdlgl::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(0), toolcli::kExitFailed,
+                                                  "frame_bench: stopped by a signal before the run was done\n"};
 
 int main(int argc, char** argv) {
-    sdlwin::startProcess(kStoppedRun);
+    sdlgl::startProcess(kStoppedRun);
     const std::string program = toolcli::programName(argc, argv, "frame_bench");
     BenchOptions options;
     options.effectDirectory = VANDRETH_EFFECT_DIR;

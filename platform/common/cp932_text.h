@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace glplatform {
+namespace platformcommon {
 
 // Converts a NUL-terminated CP932 string. Bytes that are not valid CP932 (a
 // lone lead byte, an undefined code) become U+FFFD; null gives "".
@@ -18,4 +18,4 @@ std::string utf8FromCp932(const char* text);
 // has no code for, and a byte that is not UTF-8, become '?'.
 std::string cp932FromUtf8(const std::string& text);
 
-}  // namespace glplatform
+}  // namespace platformcommon

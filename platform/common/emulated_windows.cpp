@@ -20,8 +20,8 @@ namespace {
 HINSTANCE__ g_module = {0};
 HCURSOR__ g_arrowCursor = {0};
 
-win32common::WindowClassRegistry& classes() {
-    static win32common::WindowClassRegistry registered;
+platformcommon::WindowClassRegistry& classes() {
+    static platformcommon::WindowClassRegistry registered;
     return registered;
 }
 

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace glplatform {
+namespace platformcommon {
 
 enum class ThreadRun {
     Ran,
@@ -20,4 +20,4 @@ enum class ThreadRun {
 // outside the program), the work runs at once on the caller's.
 ThreadRun runWithStack(std::size_t stackBytes, const std::function<void()>& work);
 
-}  // namespace glplatform
+}  // namespace platformcommon

@@ -22,9 +22,9 @@
 //   platformcommon::destroyNativeWindow   end it; the window's handle is stale already
 //
 // Text and threads (platform/common/cp932_text.h, large_stack_thread.h)
-//   glplatform::utf8FromCp932             the system's code page 932 strings as UTF-8
-//   glplatform::cp932FromUtf8             UTF-8 (compile logs) as code page 932, '?' for the rest
-//   glplatform::runWithStack              run work on a thread with a large stack (the GLSL compiler)
+//   platformcommon::utf8FromCp932             the system's code page 932 strings as UTF-8
+//   platformcommon::cp932FromUtf8             UTF-8 (compile logs) as code page 932, '?' for the rest
+//   platformcommon::runWithStack              run work on a thread with a large stack (the GLSL compiler)
 //
 // The GL device's context (platform/gl/gl_window_context.h)
 //   glplatform::createWindowContext       a current GL context on a window, presented the platform's way

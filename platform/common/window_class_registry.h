@@ -12,7 +12,7 @@
 
 #include "platform/api/win32_api.h"
 
-namespace win32common {
+namespace platformcommon {
 
 class WindowClassRegistry {
 public:
@@ -99,4 +99,4 @@ private:
     ATOM nextAtom_ = 0xC000;
 };
 
-}  // namespace win32common
+}  // namespace platformcommon

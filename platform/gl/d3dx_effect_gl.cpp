@@ -429,18 +429,18 @@ bool GlEffect::build(const platformeffect::Effect& effect, const std::string& ma
     // moves to the compiler's thread and back.
     bool built = false;
     device_.releaseCurrent();
-    const ThreadRun run = runWithStack(kCompilerStackBytes, [&] {
+    const platformcommon::ThreadRun run = platformcommon::runWithStack(kCompilerStackBytes, [&] {
         device_.makeCurrent();
         built = buildPrograms(effect, macros, message);
         device_.releaseCurrent();
     });
     device_.makeCurrent();
-    if (run == ThreadRun::OutOfMemory) {
+    if (run == platformcommon::ThreadRun::OutOfMemory) {
         message = file_ + ": memory ran out: no thread for the shader compiler could be started (its stack takes " +
                   std::to_string(kCompilerStackBytes >> 20) + " MB)";
         return false;
     }
-    if (run == ThreadRun::NoThread) {
+    if (run == platformcommon::ThreadRun::NoThread) {
         message = file_ + ": no thread for the shader compiler could be started";
         return false;
     }
@@ -597,7 +597,7 @@ void GlEffect::queryInterface(PassData& data, const platformeffect::Pass& pass) 
 // (MessageBoxA), which take code page 932.
 void reportError(ID3DXBuffer** errors, const std::string& text) {
     if (errors != nullptr) {
-        *errors = new (std::nothrow) GlTextBuffer(glplatform::cp932FromUtf8(text));
+        *errors = new (std::nothrow) GlTextBuffer(platformcommon::cp932FromUtf8(text));
     }
 }
 

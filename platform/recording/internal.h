@@ -128,7 +128,7 @@ struct State {
     // Windows, in creation order; like objects, never freed.
     std::vector<std::unique_ptr<WindowData>> windowStorage;
     std::vector<WindowData*> windows;
-    win32common::WindowClassRegistry classes;
+    platformcommon::WindowClassRegistry classes;
 
     std::map<Op, ScriptedFailure> failures;
     bool effectHasMessages = false;

@@ -260,7 +260,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR name, LPCSTR windowName, DWORD
     auto data = std::make_unique<WindowData>();
     data->number = nextNumber("window");
     data->registeredClass = registered;
-    data->className = win32common::WindowClassRegistry::isAtom(name) ? registered : name;
+    data->className = platformcommon::WindowClassRegistry::isAtom(name) ? registered : name;
     data->procedure = procedure;
     data->title = windowName != nullptr ? windowName : "";
     data->exStyle = exStyle;

@@ -4,7 +4,7 @@
 
 #include "platform/common/utf8.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 constexpr std::string_view kEllipsis = "\xE2\x80\xA6";  // "…"
@@ -140,4 +140,4 @@ BoxRect placeBox(int width, int height, const std::optional<BoxRect>& owner, con
     return box;
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

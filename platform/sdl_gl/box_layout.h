@@ -19,7 +19,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sdlwin {
+namespace sdlgl {
 
 // The code points of UTF-8 text, each as its bytes. A byte that starts no
 // valid sequence stands alone.
@@ -46,4 +46,4 @@ struct BoxRect {
 // The box's rectangle for its size, its owner's window (if any) and the screen.
 BoxRect placeBox(int width, int height, const std::optional<BoxRect>& owner, const BoxRect& screen);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -9,7 +9,7 @@
 
 #include "platform/common/utf8.h"
 
-namespace glplatform {
+namespace platformcommon {
 namespace {
 
 constexpr const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
@@ -153,4 +153,4 @@ std::string utf8FromCp932(const char* text) {
     return out;
 }
 
-}  // namespace glplatform
+}  // namespace platformcommon

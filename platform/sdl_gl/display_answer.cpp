@@ -16,7 +16,7 @@
 
 #include "platform/sdl_gl/interrupt_watch.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -172,4 +172,4 @@ bool answersWithin(const char* displayName, std::chrono::milliseconds limit) {
     return verdict != Verdict::Silent;
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

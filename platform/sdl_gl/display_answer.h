@@ -6,7 +6,7 @@
 
 #include <chrono>
 
-namespace sdlwin {
+namespace sdlgl {
 
 // False only when the display accepts the connection (or leaves it pending)
 // and says nothing within `limit`, or when a termination signal comes
@@ -15,4 +15,4 @@ namespace sdlwin {
 // then fails, or succeeds, at once.
 bool answersWithin(const char* displayName, std::chrono::milliseconds limit);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

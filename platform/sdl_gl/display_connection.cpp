@@ -10,7 +10,7 @@
 #include "platform/sdl_gl/display_answer.h"
 #include "platform/sdl_gl/removal_registry.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 // Long enough for a busy server to take the connections queued before ours.
@@ -57,4 +57,4 @@ _XDisplay* openDisplay() {
     return display;
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

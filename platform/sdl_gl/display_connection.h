@@ -21,7 +21,7 @@
 
 struct _XDisplay;
 
-namespace sdlwin {
+namespace sdlgl {
 
 // Installs the display-loss reaction (idempotent). Called before anything
 // of the platform opens a connection, and again once SDL has opened its own.
@@ -35,4 +35,4 @@ bool displayAnswers();
 // fails; null when both fail or no display is named.
 _XDisplay* openDisplay();
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -12,13 +12,13 @@ namespace {
 // code 0; the orderly path gets this long before the process is ended
 // anyway, so that the end comes within a second wherever the program is
 // (inside the GL driver, say). The line says the end was not the orderly one.
-constexpr sdlwin::TerminationPolicy kDemoEnding = {
+constexpr sdlgl::TerminationPolicy kDemoEnding = {
     std::chrono::milliseconds(600), 0, "Vandreth: a termination signal ended the program before it could close\n"};
 
 }  // namespace
 
 int main() {
-    sdlwin::startProcess(kDemoEnding);
+    sdlgl::startProcess(kDemoEnding);
     // The demo tries its start-up in a hidden copy of itself first; in that
     // copy, this makes the platform run hidden and report.
     sdlgl::setUpStartUpProbe();

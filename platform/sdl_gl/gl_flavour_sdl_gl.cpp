@@ -4,7 +4,7 @@
 #include "platform/gl/gl_api.h"
 #include "platform/sdl_gl/start_up_probe.h"
 
-namespace glplatform::flavour {
+namespace sdlgl {
 
 SDL_GLContext createDesktopContext(SDL_Window* window) {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -17,6 +17,10 @@ SDL_GLContext createDesktopContext(SDL_Window* window) {
     }
     return context;
 }
+
+}  // namespace sdlgl
+
+namespace glplatform::flavour {
 
 bool effectStartUpAffordable(const std::string& file, std::string& message) {
     return sdlgl::startUpProbeAllows(file, message);

@@ -3,10 +3,10 @@
 
 #include <SDL.h>
 
-namespace glplatform::flavour {
+namespace sdlgl {
 
 // An OpenGL 3.3 core context on the window, current; null when the window
 // offers none.
 SDL_GLContext createDesktopContext(SDL_Window* window);
 
-}  // namespace glplatform::flavour
+}  // namespace sdlgl

@@ -98,7 +98,7 @@ HRESULT createSdlGlContext(SDL_Window* window, Presentation& presentation, std::
     } else if ((result = enterFullScreen(window, presentation)) != D3D_OK) {
         return result;
     }
-    SDL_GLContext gl = glplatform::flavour::createDesktopContext(window);
+    SDL_GLContext gl = createDesktopContext(window);
     if (gl == nullptr) {
         if (!presentation.windowed) {
             SDL_SetWindowFullscreen(window, 0);

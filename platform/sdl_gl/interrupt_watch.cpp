@@ -12,7 +12,7 @@
 
 #include "platform/sdl_gl/removal_registry.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 constexpr int kProcessSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
@@ -151,4 +151,4 @@ int InterruptWatch::fd() const { return ownHandlers_ ? g_boxPipe[0] : terminatio
 
 bool InterruptWatch::interrupted() const { return ownHandlers_ ? g_boxInterrupted != 0 : terminationRequested(); }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

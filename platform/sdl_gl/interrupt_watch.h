@@ -23,7 +23,7 @@
 
 #include <chrono>
 
-namespace sdlwin {
+namespace sdlgl {
 
 struct TerminationPolicy {
     // How long the orderly path may take before the watchdog ends the process.
@@ -59,4 +59,4 @@ private:
     bool ownHandlers_ = false;
 };
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <sys/mman.h>
 
-namespace glplatform {
+namespace platformcommon {
 
 namespace {
 
@@ -40,4 +40,4 @@ ThreadRun runWithStack(std::size_t stackBytes, const std::function<void()>& work
     return ThreadRun::Ran;
 }
 
-}  // namespace glplatform
+}  // namespace platformcommon

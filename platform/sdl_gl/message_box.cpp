@@ -42,10 +42,10 @@ void writeToStandardError(const std::string& title, const std::string& text) {
 // A termination signal, or a quit request that reached SDL, before the box:
 // the person asked to end, so no box is shown.
 bool quitAlreadyRequested() {
-    if (sdlwin::terminationRequested()) {
+    if (sdlgl::terminationRequested()) {
         return true;
     }
-    if (!sdlwin::videoReady()) {
+    if (!sdlgl::videoReady()) {
         return false;
     }
     SDL_PumpEvents();
@@ -54,15 +54,15 @@ bool quitAlreadyRequested() {
 
 // Hands the quit request on to the message loop, which reads it as SDL's.
 void passQuitToTheLoop() {
-    if (sdlwin::videoReady()) {
+    if (sdlgl::videoReady()) {
         SDL_Event event = {};
         event.type = SDL_QUIT;
         SDL_PushEvent(&event);
     }
 }
 
-sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::string& text) {
-    sdlwin::BoxRequest request;
+sdlgl::BoxRequest requestFor(HWND owner, const std::string& title, const std::string& text) {
+    sdlgl::BoxRequest request;
     request.title = title;
     request.text = text;
     SDL_Window* ownerWindow = sdlWindowOf(owner);
@@ -72,10 +72,10 @@ sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::s
         int x = 0, y = 0, width = 0, height = 0;
         SDL_GetWindowPosition(ownerWindow, &x, &y);
         SDL_GetWindowSize(ownerWindow, &width, &height);
-        const sdlwin::WindowFrame frame = sdlwin::frameFor(platformcommon::liveWindow(owner)->style, false);
-        request.owner = sdlwin::BoxRect{x - static_cast<int>(frame.left), y - static_cast<int>(frame.top),
-                                        width + static_cast<int>(frame.left + frame.right),
-                                        height + static_cast<int>(frame.top + frame.bottom)};
+        const sdlgl::WindowFrame frame = sdlgl::frameFor(platformcommon::liveWindow(owner)->style, false);
+        request.owner = sdlgl::BoxRect{x - static_cast<int>(frame.left), y - static_cast<int>(frame.top),
+                                       width + static_cast<int>(frame.left + frame.right),
+                                       height + static_cast<int>(frame.top + frame.bottom)};
         SDL_SysWMinfo info;
         SDL_VERSION(&info.version);
         if (SDL_GetWindowWMInfo(ownerWindow, &info) == SDL_TRUE && info.subsystem == SDL_SYSWM_X11) {
@@ -83,8 +83,8 @@ sdlwin::BoxRequest requestFor(HWND owner, const std::string& title, const std::s
         }
     }
     SDL_Rect bounds;
-    if (sdlwin::videoReady() && SDL_GetDisplayBounds(0, &bounds) == 0) {
-        request.screen = sdlwin::BoxRect{bounds.x, bounds.y, bounds.w, bounds.h};
+    if (sdlgl::videoReady() && SDL_GetDisplayBounds(0, &bounds) == 0) {
+        request.screen = sdlgl::BoxRect{bounds.x, bounds.y, bounds.w, bounds.h};
     }
     return request;
 }
@@ -120,30 +120,31 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
         sdlgl::endStartUpProbe(false);
     }
     platformcommon::finishDeferredWork();
-    const std::string message = glplatform::utf8FromCp932(text);
-    const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
+    const std::string message = platformcommon::utf8FromCp932(text);
+    const std::string title =
+        caption != nullptr ? platformcommon::utf8FromCp932(caption) : std::string(kDefaultCaption);
 
-    if (g_quitting || platformcommon::messageBoxesToStandardError() || !sdlwin::displayNamed()) {
+    if (g_quitting || platformcommon::messageBoxesToStandardError() || !sdlgl::displayNamed()) {
         writeToStandardError(title, message);
         return IDOK;
     }
 
-    sdlwin::InterruptWatch interrupts;
+    sdlgl::InterruptWatch interrupts;
     if (quitAlreadyRequested()) {
         g_quitting = true;
         writeToStandardError(title, message);
         return IDOK;
     }
-    sdlwin::BoxRequest request = requestFor(owner, title, message);
+    sdlgl::BoxRequest request = requestFor(owner, title, message);
     request.interruptFd = interrupts.fd();
-    const sdlwin::BoxResult shown = sdlwin::showX11MessageBox(request);
+    const sdlgl::BoxResult shown = sdlgl::showX11MessageBox(request);
     switch (shown.outcome) {
-    case sdlwin::BoxOutcome::Answered:
+    case sdlgl::BoxOutcome::Answered:
         if (shown.shortened) {
             writeToStandardError(title, message);
         }
         break;
-    case sdlwin::BoxOutcome::Interrupted:
+    case sdlgl::BoxOutcome::Interrupted:
         // Asking marks the request as taken up by the orderly path
         // (interrupt_watch.h), which this now is.
         (void)interrupts.interrupted();
@@ -151,7 +152,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT) {
         writeToStandardError(title, message);
         passQuitToTheLoop();
         break;
-    case sdlwin::BoxOutcome::NotShown:
+    case sdlgl::BoxOutcome::NotShown:
         if (xDisplayNamed() || !showSdlBox(sdlWindowOf(owner), title, message)) {
             writeToStandardError(title, message);
         }

@@ -4,7 +4,7 @@
 
 #include "platform/sdl_gl/standard_descriptors.h"
 
-namespace sdlwin {
+namespace sdlgl {
 
 void startProcess(const TerminationPolicy& policy) {
     keepStandardDescriptorsOpen();
@@ -16,4 +16,4 @@ void startProcess(const TerminationPolicy& policy) {
     watchForTermination(policy);
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

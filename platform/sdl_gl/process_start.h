@@ -6,8 +6,8 @@
 
 #include "platform/sdl_gl/interrupt_watch.h"
 
-namespace sdlwin {
+namespace sdlgl {
 
 void startProcess(const TerminationPolicy& policy);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

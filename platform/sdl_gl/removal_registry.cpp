@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 constexpr int kSlots = 16;
@@ -61,4 +61,4 @@ void removeRegisteredPaths() {
     }
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

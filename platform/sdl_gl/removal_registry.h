@@ -10,7 +10,7 @@
 
 #include <string>
 
-namespace sdlwin {
+namespace sdlgl {
 
 // False when the list is full or the path too long; the caller then owns the
 // removal alone.
@@ -19,4 +19,4 @@ void unregisterForRemoval(const std::string& path);
 // Removes every listed path (a folder with its contents) and empties the list.
 void removeRegisteredPaths();
 
-}  // namespace sdlwin
+}  // namespace sdlgl

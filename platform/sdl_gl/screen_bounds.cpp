@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace sdlwin {
+namespace sdlgl {
 
 void keepWithinScreen(SDL_Window* window) {
     if (window == nullptr) {
@@ -26,4 +26,4 @@ void keepWithinScreen(SDL_Window* window) {
     }
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -6,10 +6,10 @@
 
 struct SDL_Window;
 
-namespace sdlwin {
+namespace sdlgl {
 
 // Makes the screen's size the window's largest, and shrinks the window to it
 // if it is larger now. Does nothing for a null window or an unknown screen.
 void keepWithinScreen(SDL_Window* window);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

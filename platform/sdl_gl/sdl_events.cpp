@@ -7,7 +7,7 @@
 #include "platform/sdl_gl/sdl_keys.h"
 #include "platform/sdl_gl/win32_sdl_internal.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 // The process's termination request has been handed to a window.
@@ -85,18 +85,18 @@ void passOnTermination() {
 }
 
 }  // namespace
-}  // namespace sdlwin
+}  // namespace sdlgl
 
 namespace platformcommon {
 
 void takeWaitingEvents() {
-    if (!sdlwin::videoReady()) {
+    if (!sdlgl::videoReady()) {
         return;
     }
-    sdlwin::passOnTermination();
+    sdlgl::passOnTermination();
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        sdlwin::translate(event);
+        sdlgl::translate(event);
     }
 }
 
@@ -105,7 +105,7 @@ bool letEventsArrive() { return false; }
 
 // Nothing can arrive without SDL events: with no display, waiting would
 // never end.
-bool waitForEvents() { return sdlwin::videoReady() && SDL_WaitEvent(nullptr) != 0; }
+bool waitForEvents() { return sdlgl::videoReady() && SDL_WaitEvent(nullptr) != 0; }
 
 DWORD messageTime() { return SDL_GetTicks(); }
 

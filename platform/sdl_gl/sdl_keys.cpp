@@ -1,6 +1,6 @@
 #include "platform/sdl_gl/sdl_keys.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 struct KeyPair {
@@ -51,4 +51,4 @@ LPARAM keyMessageParameter(const SDL_KeyboardEvent& event, bool altHeld) {
     return static_cast<LPARAM>(value);
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -5,7 +5,7 @@
 
 #include "platform/api/win32_api.h"
 
-namespace sdlwin {
+namespace sdlgl {
 
 // The virtual-key code of an SDL key, or 0 for keys without one.
 WPARAM virtualKeyOf(SDL_Keycode key);
@@ -14,4 +14,4 @@ WPARAM virtualKeyOf(SDL_Keycode key);
 // was already down, bit 31 on release.
 LPARAM keyMessageParameter(const SDL_KeyboardEvent& event, bool altHeld);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace sdlwin {
+namespace sdlgl {
 
 void keepStandardDescriptorsOpen() {
     for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
@@ -21,4 +21,4 @@ void keepStandardDescriptorsOpen() {
     }
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

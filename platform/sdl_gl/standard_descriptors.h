@@ -5,9 +5,9 @@
 // text written into the X connection corrupts the protocol stream.
 #pragma once
 
-namespace sdlwin {
+namespace sdlgl {
 
 // Call first thing in main, before anything opens a file or a connection.
 void keepStandardDescriptorsOpen();
 
-}  // namespace sdlwin
+}  // namespace sdlgl

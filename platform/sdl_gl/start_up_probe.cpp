@@ -157,7 +157,7 @@ ProbeResult awaitStartUpProbe(const ProbeChild& started, const ProbeBudget& budg
     }
     // SIGINT and SIGTERM end the wait at once; the caller passes the
     // request on.
-    sdlwin::InterruptWatch interrupts;
+    sdlgl::InterruptWatch interrupts;
     for (;;) {
         int status = 0;
         struct rusage ending = {};

@@ -13,7 +13,7 @@ struct NativeWindow {
     Uint32 sdlWindowId = 0;
 };
 
-namespace sdlwin {
+namespace sdlgl {
 
 // Whether the environment names a display to show windows on: an X or a
 // Wayland display, or a video driver asked for by name. Without one, nothing
@@ -29,4 +29,4 @@ bool videoReady();
 // The live window on an SDL window id, or null.
 HWND liveWindowForSdlId(Uint32 id);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -13,7 +13,7 @@
 #include "platform/sdl_gl/win32_sdl_internal.h"
 #include "platform/sdl_gl/window_frame.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 enum class VideoState { NotStarted, Ready, Failed };
@@ -145,14 +145,14 @@ HWND liveWindowForSdlId(Uint32 id) {
     return nullptr;
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl
 
 namespace platformcommon {
 
 // SDL windows whose destruction was put off while a GL context was current
 // on them are destroyed once they no longer carry one.
 void finishDeferredWork() {
-    auto& windows = sdlwin::deferred();
+    auto& windows = sdlgl::deferred();
     SDL_Window* current = windows.empty() ? nullptr : SDL_GL_GetCurrentWindow();
     for (auto it = windows.begin(); it != windows.end();) {
         if (*it != current) {
@@ -165,20 +165,20 @@ void finishDeferredWork() {
 }
 
 NativeWindow* createNativeWindow(HWND, LPCSTR cp932Title, DWORD style, int x, int y, int width, int height) {
-    if (!sdlwin::ensureVideo()) {
+    if (!sdlgl::ensureVideo()) {
         return nullptr;
     }
     // The caller gives the outer rectangle; SDL takes the client area.
-    const sdlwin::WindowFrame frame = sdlwin::frameFor(style, false);
+    const sdlgl::WindowFrame frame = sdlgl::frameFor(style, false);
     const int clientWidth = std::max(1, width - static_cast<int>(frame.left + frame.right));
     const int clientHeight = std::max(1, height - static_cast<int>(frame.top + frame.bottom));
-    SDL_Window* sdlWindow = sdlwin::createSdlWindow(glplatform::utf8FromCp932(cp932Title),
-                                                    x + static_cast<int>(frame.left), y + static_cast<int>(frame.top),
-                                                    clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
+    SDL_Window* sdlWindow = sdlgl::createSdlWindow(platformcommon::utf8FromCp932(cp932Title),
+                                                   x + static_cast<int>(frame.left), y + static_cast<int>(frame.top),
+                                                   clientWidth, clientHeight, (style & WS_THICKFRAME) != 0);
     if (sdlWindow == nullptr) {
         return nullptr;
     }
-    sdlwin::keepWithinScreen(sdlWindow);
+    sdlgl::keepWithinScreen(sdlWindow);
     return new NativeWindow{sdlWindow, SDL_GetWindowID(sdlWindow)};
 }
 
@@ -194,14 +194,14 @@ void showNativeWindow(NativeWindow* native, bool visible) {
 }
 
 void destroyNativeWindow(NativeWindow* native) {
-    sdlwin::destroyOrDefer(native->sdlWindow);
+    sdlgl::destroyOrDefer(native->sdlWindow);
     delete native;
     finishDeferredWork();
 }
 
 }  // namespace platformcommon
 
-using namespace sdlwin;
+using namespace sdlgl;
 
 SDL_Window* sdlWindowOf(HWND window) {
     HWND__* record = platformcommon::liveWindow(window);

@@ -1,6 +1,6 @@
 #include "platform/sdl_gl/window_frame.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 constexpr LONG kSizingBorder = 8;  // a resizable window's frame, each side
@@ -27,13 +27,13 @@ WindowFrame frameFor(DWORD style, bool menu) {
     return WindowFrame{border, top, border, border};
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl
 
 BOOL WINAPI AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
     if (rect == nullptr) {
         return FALSE;
     }
-    const sdlwin::WindowFrame frame = sdlwin::frameFor(style, menu != FALSE);
+    const sdlgl::WindowFrame frame = sdlgl::frameFor(style, menu != FALSE);
     rect->left -= frame.left;
     rect->top -= frame.top;
     rect->right += frame.right;

@@ -6,7 +6,7 @@
 
 #include "platform/api/win32_api.h"
 
-namespace sdlwin {
+namespace sdlgl {
 
 struct WindowFrame {
     LONG left;  // from the window's left edge to the client area's
@@ -17,4 +17,4 @@ struct WindowFrame {
 
 WindowFrame frameFor(DWORD style, bool menu);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -18,7 +18,7 @@
 #include "platform/common/utf8.h"
 #include "platform/sdl_gl/display_connection.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 // Sizes in pixels, close to a Windows message box at 96 dots per inch.
@@ -493,4 +493,4 @@ BoxResult showX11MessageBox(const BoxRequest& request) {
     return result;
 }
 
-}  // namespace sdlwin
+}  // namespace sdlgl

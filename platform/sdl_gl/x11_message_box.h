@@ -16,7 +16,7 @@
 
 #include "platform/sdl_gl/box_layout.h"
 
-namespace sdlwin {
+namespace sdlgl {
 
 struct BoxRequest {
     std::string title;  // UTF-8
@@ -44,4 +44,4 @@ struct BoxResult {
 
 BoxResult showX11MessageBox(const BoxRequest& request);
 
-}  // namespace sdlwin
+}  // namespace sdlgl

@@ -7,7 +7,7 @@
 
 #include "platform/web/page_bridge.h"
 
-namespace glplatform {
+namespace platformcommon {
 
 namespace {
 
@@ -23,4 +23,4 @@ std::string utf8FromCp932(const char* text) { return taken(vdweb_utf8_from_cp932
 
 std::string cp932FromUtf8(const std::string& text) { return taken(vdweb_cp932_from_utf8(text.c_str())); }
 
-}  // namespace glplatform
+}  // namespace platformcommon

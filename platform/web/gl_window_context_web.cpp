@@ -12,21 +12,21 @@ namespace {
 
 class WebGlContext final : public GlWindowContext {
 public:
-    WebGlContext(HWND window, webgl::Context context) : window_(window), context_(context) {}
-    ~WebGlContext() override { webgl::destroyContext(context_); }
+    WebGlContext(HWND window, web::Context context) : window_(window), context_(context) {}
+    ~WebGlContext() override { web::destroyContext(context_); }
 
-    void makeCurrent() override { webgl::makeCurrent(context_); }
+    void makeCurrent() override { web::makeCurrent(context_); }
     // One thread: the context never has to move.
     void releaseCurrent() override {}
     bool drawsInto(HWND window) const override { return window == window_; }
-    void drawableSize(int& width, int& height) override { webgl::drawingBufferSize(context_, width, height); }
+    void drawableSize(int& width, int& height) override { web::drawingBufferSize(context_, width, height); }
     // The browser shows the canvas when the program yields to it; that is
     // paced by its animation frames whatever interval was asked for.
-    void present() override { webgl::presentAndWait(); }
+    void present() override { web::presentAndWait(); }
 
 private:
     HWND window_;
-    webgl::Context context_;
+    web::Context context_;
 };
 
 }  // namespace
@@ -36,14 +36,14 @@ HRESULT createWindowContext(HWND window, Presentation& presentation, std::unique
     if (!presentation.windowed) {
         return D3DERR_NOTAVAILABLE;
     }
-    const webgl::Context gl = webgl::createContext(window);
+    const web::Context gl = web::createContext(window);
     if (gl == 0) {
         return D3DERR_NOTAVAILABLE;
     }
     // A back buffer of zero size takes the window's client area: the canvas.
     int canvasWidth = 0;
     int canvasHeight = 0;
-    webgl::drawingBufferSize(gl, canvasWidth, canvasHeight);
+    web::drawingBufferSize(gl, canvasWidth, canvasHeight);
     if (presentation.width == 0) {
         presentation.width = static_cast<UINT>(canvasWidth > 1 ? canvasWidth : 1);
     }
@@ -52,7 +52,7 @@ HRESULT createWindowContext(HWND window, Presentation& presentation, std::unique
     }
     context.reset(new (std::nothrow) WebGlContext(window, gl));
     if (context == nullptr) {
-        webgl::destroyContext(gl);
+        web::destroyContext(gl);
         return E_OUTOFMEMORY;
     }
     return D3D_OK;

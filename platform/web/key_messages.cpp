@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace webwin {
+namespace web {
 
 KeyMessage keyMessageFor(bool down, int keyCode, bool altHeld, bool repeat) {
     const bool system = altHeld || keyCode == VK_MENU;
@@ -27,4 +27,4 @@ KeyMessage keyMessageFor(bool down, int keyCode, bool altHeld, bool repeat) {
     return key;
 }
 
-}  // namespace webwin
+}  // namespace web

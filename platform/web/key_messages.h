@@ -6,7 +6,7 @@
 
 #include "platform/api/win32_api.h"
 
-namespace webwin {
+namespace web {
 
 struct KeyMessage {
     UINT message;  // WM_KEYDOWN, WM_KEYUP, WM_SYSKEYDOWN or WM_SYSKEYUP
@@ -19,4 +19,4 @@ struct KeyMessage {
 // held, bit 30 when the key was already down, bit 31 on release.
 KeyMessage keyMessageFor(bool down, int keyCode, bool altHeld, bool repeat);
 
-}  // namespace webwin
+}  // namespace web

@@ -3,11 +3,11 @@
 // the work runs at once on the caller's thread.
 #include "platform/common/large_stack_thread.h"
 
-namespace glplatform {
+namespace platformcommon {
 
 ThreadRun runWithStack(std::size_t, const std::function<void()>& work) {
     work();
     return ThreadRun::Ran;
 }
 
-}  // namespace glplatform
+}  // namespace platformcommon

@@ -9,14 +9,14 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/win32_web_internal.h"
 
-namespace webwin {
+namespace web {
 namespace {
 
 // Shift and Caps Lock as the page's latest key event saw them.
 platformcommon::KeyboardModifiers g_modifiers;
 
 }  // namespace
-}  // namespace webwin
+}  // namespace web
 
 namespace platformcommon {
 
@@ -44,11 +44,11 @@ DWORD messageTime() { return static_cast<DWORD>(vdweb_now()); }
 // The page reports no pointer position.
 POINT cursorPosition() { return POINT{0, 0}; }
 
-KeyboardModifiers keyboardModifiers() { return webwin::g_modifiers; }
+KeyboardModifiers keyboardModifiers() { return web::g_modifiers; }
 
 }  // namespace platformcommon
 
-using namespace webwin;
+using namespace web;
 
 // Called by page_bridge.js when the page's input reaches a window.
 extern "C" {

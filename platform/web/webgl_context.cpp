@@ -3,7 +3,7 @@
 #include "platform/web/page_bridge.h"
 #include "platform/web/web_window.h"
 
-namespace webgl {
+namespace web {
 
 Context createContext(HWND window) {
     if (!windowIsOnPage(window)) {
@@ -56,4 +56,4 @@ void drawingBufferSize(Context context, int& width, int& height) {
 
 void presentAndWait() { vdweb_wait_for_frame(); }
 
-}  // namespace webgl
+}  // namespace web

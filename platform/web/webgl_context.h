@@ -6,7 +6,7 @@
 
 #include "platform/api/win32_api.h"
 
-namespace webgl {
+namespace web {
 
 using Context = EMSCRIPTEN_WEBGL_CONTEXT_HANDLE;
 
@@ -23,4 +23,4 @@ void drawingBufferSize(Context context, int& width, int& height);
 // and the caller resumes after it (the display's vertical retrace).
 void presentAndWait();
 
-}  // namespace webgl
+}  // namespace web

@@ -12,7 +12,7 @@ struct NativeWindow {
     bool onPage = false;  // holds the page's window frame, around its canvas
 };
 
-namespace webwin {
+namespace web {
 
 // The page's frame around a window's client area: a one-pixel border and,
 // for a captioned window, a title bar (web/index.html draws both at these
@@ -25,4 +25,4 @@ void addFrame(RECT& rect, DWORD style);
 int pageIdOf(HWND window);
 HWND windowOfPageId(int id);
 
-}  // namespace webwin
+}  // namespace web

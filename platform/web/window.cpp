@@ -9,7 +9,7 @@
 #include "platform/web/web_window.h"
 #include "platform/web/win32_web_internal.h"
 
-namespace webwin {
+namespace web {
 
 void addFrame(RECT& rect, DWORD style) {
     LONG border = (style & (WS_THICKFRAME | WS_CAPTION)) != 0 ? kBorder : 0;
@@ -29,19 +29,19 @@ HWND windowOfPageId(int id) {
     return platformcommon::liveWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(static_cast<unsigned>(id))));
 }
 
-}  // namespace webwin
+}  // namespace web
 
 namespace platformcommon {
 
 NativeWindow* createNativeWindow(HWND window, LPCSTR cp932Title, DWORD style, int x, int y, int width, int height) {
     // The caller gives the outer rectangle; the canvas is the client area.
     RECT frame = {0, 0, 0, 0};
-    webwin::addFrame(frame, style);
+    web::addFrame(frame, style);
     const int clientWidth = std::max(1, width - static_cast<int>(frame.right - frame.left));
     const int clientHeight = std::max(1, height - static_cast<int>(frame.bottom - frame.top));
 
     auto* native = new NativeWindow;
-    native->pageId = webwin::pageIdOf(window);
+    native->pageId = web::pageIdOf(window);
     native->onPage = vdweb_window_attach(native->pageId) != 0;
     vdweb_window_set_title(native->pageId, cp932Title != nullptr ? cp932Title : "");
     vdweb_window_place(native->pageId, x - static_cast<int>(frame.left), y - static_cast<int>(frame.top), clientWidth,
@@ -58,7 +58,7 @@ void destroyNativeWindow(NativeWindow* native) {
 
 }  // namespace platformcommon
 
-using namespace webwin;
+using namespace web;
 
 bool windowIsOnPage(HWND window) {
     HWND__* record = platformcommon::liveWindow(window);

@@ -9,7 +9,7 @@
 #include "platform/common/cp932_text.h"
 #include "platform/win32/utf16_text_win32.h"
 
-namespace glplatform {
+namespace platformcommon {
 
 namespace {
 
@@ -36,4 +36,4 @@ std::string cp932FromUtf8(const std::string& text) {
     return narrow;
 }
 
-}  // namespace glplatform
+}  // namespace platformcommon

@@ -5,7 +5,7 @@
 
 #include "platform/common/large_stack_thread.h"
 
-namespace glplatform {
+namespace platformcommon {
 
 namespace {
 
@@ -31,4 +31,4 @@ ThreadRun runWithStack(std::size_t stackBytes, const std::function<void()>& work
     return ThreadRun::Ran;
 }
 
-}  // namespace glplatform
+}  // namespace platformcommon

@@ -27,8 +27,9 @@ std::wstring wideFromCp932(const char* text) {
 }
 
 void writeToStandardError(LPCSTR text, LPCSTR caption) {
-    const std::string title = caption != nullptr ? glplatform::utf8FromCp932(caption) : std::string(kDefaultCaption);
-    std::fprintf(stderr, "Vandreth: %s: %s\n", title.c_str(), glplatform::utf8FromCp932(text).c_str());
+    const std::string title =
+        caption != nullptr ? platformcommon::utf8FromCp932(caption) : std::string(kDefaultCaption);
+    std::fprintf(stderr, "Vandreth: %s: %s\n", title.c_str(), platformcommon::utf8FromCp932(text).c_str());
     std::fflush(stderr);
 }
 

@@ -64,7 +64,7 @@ bool runFrames(const CaptureOptions& options, const std::vector<FrameOutputs>& o
         const Clock::time_point start = Clock::now();
         if (!dispatchWaitingMessages()) {
             // A termination signal closes the window too (interrupt_watch.h).
-            error = (sdlwin::terminationRequested() ? "stopped by a signal after " : "the window was closed after ") +
+            error = (sdlgl::terminationRequested() ? "stopped by a signal after " : "the window was closed after ") +
                     std::to_string(frame - 1) + " frames";
             return false;
         }

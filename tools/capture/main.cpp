@@ -13,11 +13,11 @@
 // run failed. The run stops at its next frame, as when its window is closed;
 // when it cannot (inside the GL driver, say), the process is ended after this
 // grace, the temporary effect folder removed first.
-constexpr sdlwin::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(600), toolcli::kExitFailed,
-                                                   "vandreth_capture: stopped by a signal before the run was done\n"};
+constexpr sdlgl::TerminationPolicy kStoppedRun = {std::chrono::milliseconds(600), toolcli::kExitFailed,
+                                                  "vandreth_capture: stopped by a signal before the run was done\n"};
 
 int main(int argc, char** argv) {
-    sdlwin::startProcess(kStoppedRun);
+    sdlgl::startProcess(kStoppedRun);
     const std::string program = toolcli::programName(argc, argv, "vandreth_capture");
     const CaptureCommandLine commandLine = parseCaptureCommandLine(toolcli::argumentsOf(argc, argv));
     switch (commandLine.action) {

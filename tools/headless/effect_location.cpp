@@ -15,7 +15,7 @@ EffectLocation::~EffectLocation() {
     if (!temporary_.empty()) {
         std::error_code ignored;
         fs::remove_all(temporary_, ignored);
-        sdlwin::unregisterForRemoval(temporary_.string());
+        sdlgl::unregisterForRemoval(temporary_.string());
     }
 }
 
@@ -82,7 +82,7 @@ bool EffectLocation::linkFromTemporary(std::string& error) {
     }
     temporary_ = name;
     // Removed by the destructor, or by a signal's or a lost display's end.
-    sdlwin::registerForRemoval(name);
+    sdlgl::registerForRemoval(name);
     fs::create_symlink(file_, temporary_ / effect::kFileName, failure);
     if (failure) {
         error = "cannot link the effect: " + failure.message();

@@ -25,16 +25,16 @@ const Conversion kConversions[] = {
 
 TEST(Cp932TextTest, Utf8BecomesCodePage932AndBack) {
     for (const Conversion& c : kConversions) {
-        EXPECT_EQ(glplatform::cp932FromUtf8(c.utf8), c.cp932) << c.name;
-        EXPECT_EQ(glplatform::utf8FromCp932(c.cp932), c.utf8) << c.name;
+        EXPECT_EQ(platformcommon::cp932FromUtf8(c.utf8), c.cp932) << c.name;
+        EXPECT_EQ(platformcommon::utf8FromCp932(c.cp932), c.utf8) << c.name;
     }
 }
 
 TEST(Cp932TextTest, CharactersTheCodePageLacksBecomeQuestionMarks) {
     // The euro sign, an emoji (four UTF-8 bytes, one character) and Hangul.
-    EXPECT_EQ(glplatform::cp932FromUtf8("a\xE2\x82\xAC"
-                                        "b\xF0\x9F\x98\x80"
-                                        "c\xED\x95\x9C"),
+    EXPECT_EQ(platformcommon::cp932FromUtf8("a\xE2\x82\xAC"
+                                            "b\xF0\x9F\x98\x80"
+                                            "c\xED\x95\x9C"),
               "a?b?c?");
 }
 

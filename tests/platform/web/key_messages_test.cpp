@@ -23,7 +23,7 @@ class KeyMessageTest : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(KeyMessageTest, GivesTheMessageVirtualKeyAndParameter) {
     const KeyCase& c = GetParam();
-    const webwin::KeyMessage key = webwin::keyMessageFor(c.down, c.keyCode, c.altHeld, c.repeat);
+    const web::KeyMessage key = web::keyMessageFor(c.down, c.keyCode, c.altHeld, c.repeat);
     EXPECT_EQ(key.message, c.message);
     EXPECT_EQ(key.virtualKey, c.virtualKey);
     EXPECT_EQ(static_cast<std::uint32_t>(key.parameter), c.parameter);

@@ -225,11 +225,11 @@ TEST(WebMemoryTest, NoDataLivesWhereAtomsAreNumbered) {
 // counter (its frame rate, and what the browser tests wait for) must count
 // each such wait once, though the program is suspended and resumed in it.
 TEST_F(WebWindowTest, EachPresentCountsOneFrameOnThePage) {
-    webgl::presentAndWait();
+    web::presentAndWait();
     const int first = testpage_frames();
     ASSERT_GT(first, 0);
     for (int i = 0; i < 5; ++i) {
-        webgl::presentAndWait();
+        web::presentAndWait();
     }
     EXPECT_EQ(testpage_frames(), first + 5);
 }

@@ -7,7 +7,7 @@
 
 #include "platform/sdl_gl/box_layout.h"
 
-namespace sdlwin {
+namespace sdlgl {
 namespace {
 
 using ::testing::ElementsAre;
@@ -127,4 +127,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PlaceCase>& param) { return param.param.name; });
 
 }  // namespace
-}  // namespace sdlwin
+}  // namespace sdlgl

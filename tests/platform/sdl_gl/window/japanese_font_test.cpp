@@ -68,7 +68,7 @@ TEST(JapaneseFont, SansSerifForJapaneseCoversTheSystemsTexts) {
     FcCharSet* characters = nullptr;
     ASSERT_EQ(FcPatternGetCharSet(match, FC_CHARSET, 0, &characters), FcResultMatch);
     for (const char* text : kSystemTexts) {
-        for (std::string_view point : sdlwin::codePoints(text)) {
+        for (std::string_view point : sdlgl::codePoints(text)) {
             EXPECT_TRUE(FcCharSetHasChar(characters, decode(point)))
                 << "'" << point << "' of " << text << " is missing from " << (family ? (const char*)family : "?");
         }
