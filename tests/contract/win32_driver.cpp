@@ -13,10 +13,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
 #include "platform/common/message_box_options.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
 #include "platform/win32/utf16_text_win32.h"
+
 #include "tests/contract/platform_driver.h"
 
 namespace contract {
@@ -152,6 +154,11 @@ public:
         }
         send(virtualKey, down);
     }
+
+    // Windows sends mouse messages to the window under the pointer, and the
+    // cases' windows are hidden: no case moves the pointer here (movesMouse).
+    void moveMouse(HWND, int, int) override { ADD_FAILURE() << "the pointer reaches no hidden window"; }
+    bool movesMouse() const override { return false; }
 
     bool visible(HWND window) override { return IsWindow(window) && IsWindowVisible(window); }
 

@@ -188,12 +188,14 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
 // With few file descriptors left the driver or the compiler fails; the
 // boxes' Japanese texts still reach standard error whole, never as
 // replacement characters mixed with the bytes of double-byte characters.
-TEST(CaptureTool, MessagesStayReadableWithFiveOpenFilesAllowed) {
+// Seven leaves the window a connection but the driver too few to start
+// (the standard three, the signal watch's pipe, the X connection).
+TEST(CaptureTool, MessagesStayReadableWithFewOpenFilesAllowed) {
     ScratchDirectory scratch;
     std::ofstream(scratch.file("uncompiled.fx")) << "@effect 1\n@technique TStandard\n@pass 0\n@vertex\n"
                                                     "this is not GLSL\n@fragment\nvoid main() {}\n@end\n";
     ToolOptions options;
-    options.limits[RLIMIT_NOFILE] = 5;
+    options.limits[RLIMIT_NOFILE] = 7;
     options.timeoutSeconds = 60;
     const ToolRun run = runTool(tooltest::captureTool(),
                                 {"--out", scratch.file("f.png"), "--shader", scratch.file("uncompiled.fx")}, options);
