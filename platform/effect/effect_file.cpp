@@ -10,8 +10,8 @@
 #include <cstring>
 
 #include "platform/api/d3d9_api.h"
-#include "platform/effect/character_classes.h"
 #include "platform/common/utf8.h"
+#include "platform/effect/character_classes.h"
 #include "platform/effect/effect_glsl.h"
 
 namespace platformeffect {
