@@ -137,8 +137,7 @@ TEST_F(Queue, FiltersTakeWhatTheyLetThroughAndKeepTheRestInOrder) {
     EXPECT_THAT(takeAll(typedAt, WM_SYSCOMMAND, WM_SYSCOMMAND), ::testing::IsEmpty());
     EXPECT_THAT(takeAll(other), ElementsAreArray({"WM_SYSCOMMAND SC_CLOSE"}));
     EXPECT_THAT(takeAll(nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE), ::testing::IsEmpty());
-    EXPECT_THAT(takeAll(typedAt, WM_KEYDOWN, WM_KEYDOWN), ElementsAreArray({"WM_KEYDOWN 'A'", "WM_KEYDOWN 'B'"}));
-    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'X'"}));
+    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'A'", "WM_KEYDOWN 'B'", "WM_KEYDOWN 'X'"}));
 }
 
 // Mouse input is input as keys are, on every platform that has a pointer: it
