@@ -18,7 +18,7 @@
 //   a digit or space pressed without Alt; the character comes before any
 //   input still waiting.
 // - Keyboard input goes to the window with the focus when it is read; the
-//   cases give the focus to the window they type at (the drivers do).
+//   cases type at one window only, which the Windows driver gives the focus.
 // Left out on purpose, as nothing in the system reads them: the WM_SYSCHAR
 // Windows posts for Alt with a character key, the characters of Escape,
 // Enter, Backspace and Tab, and Alt's release. Windows enters the window
@@ -85,58 +85,58 @@ const Stroke kAltUp{Key::Alt, false, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Contract, Input,
-    ::testing::Values(
-        InputCase{"CloseBox", true, {}, {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"}, true},
-        InputCase{"AltF4",
-                  false,
-                  {kAltDown, {Key::F4, true, true}, {Key::F4, false, true}, kAltUp},
-                  {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN VK_F4", "WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
-                  true},
-        InputCase{"F4WithoutAlt",
-                  false,
-                  {{Key::F4, true, false}, {Key::F4, false, false}},
-                  {"WM_KEYDOWN VK_F4", "WM_KEYUP VK_F4"},
-                  false},
-        // Alt stays held (its release is left out, above). The letter is
-        // none of the window menu's mnemonics: Alt with one picks that item.
-        InputCase{"AltWithALetter",
-                  false,
-                  {kAltDown, {Key::A, true, true}, {Key::A, false, true}},
-                  {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN 'A'", "WM_SYSKEYUP 'A'"},
-                  false},
-        InputCase{"Escape",
-                  false,
-                  {{Key::Escape, true, false}, {Key::Escape, false, false}},
-                  {"WM_KEYDOWN VK_ESCAPE", "WM_KEYUP VK_ESCAPE"},
-                  false},
-        InputCase{"Letter",
-                  false,
-                  {{Key::A, true, false}, {Key::A, false, false}},
-                  {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYUP 'A'"},
-                  false},
-        InputCase{"Digit",
-                  false,
-                  {{Key::Seven, true, false}, {Key::Seven, false, false}},
-                  {"WM_KEYDOWN '7'", "WM_CHAR '7'", "WM_KEYUP '7'"},
-                  false},
-        InputCase{"Space",
-                  false,
-                  {{Key::Space, true, false}, {Key::Space, false, false}},
-                  {"WM_KEYDOWN VK_SPACE", "WM_CHAR ' '", "WM_KEYUP VK_SPACE"},
-                  false},
-        // The first key's character comes before the second key, which was
-        // already waiting.
-        InputCase{"TwoKeysQueuedTogether",
-                  false,
-                  {{Key::A, true, false}, {Key::B, true, false}},
-                  {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYDOWN 'B'", "WM_CHAR 'b'"},
-                  false},
-        // Keys typed together with a close are dropped with the window.
-        InputCase{"CloseBoxWithKeysWaiting",
-                  true,
-                  {{Key::A, true, false}},
-                  {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
-                  true}),
+    ::testing::Values(InputCase{"CloseBox", true, {}, {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"}, true},
+                      InputCase{"AltF4",
+                                false,
+                                {kAltDown, {Key::F4, true, true}, {Key::F4, false, true}, kAltUp},
+                                {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN VK_F4", "WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE",
+                                 "WM_DESTROY"},
+                                true},
+                      InputCase{"F4WithoutAlt",
+                                false,
+                                {{Key::F4, true, false}, {Key::F4, false, false}},
+                                {"WM_KEYDOWN VK_F4", "WM_KEYUP VK_F4"},
+                                false},
+                      // Alt stays held (its release is left out, above). The letter is
+                      // none of the window menu's mnemonics: Alt with one picks that item.
+                      InputCase{"AltWithALetter",
+                                false,
+                                {kAltDown, {Key::A, true, true}, {Key::A, false, true}},
+                                {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN 'A'", "WM_SYSKEYUP 'A'"},
+                                false},
+                      InputCase{"Escape",
+                                false,
+                                {{Key::Escape, true, false}, {Key::Escape, false, false}},
+                                {"WM_KEYDOWN VK_ESCAPE", "WM_KEYUP VK_ESCAPE"},
+                                false},
+                      InputCase{"Letter",
+                                false,
+                                {{Key::A, true, false}, {Key::A, false, false}},
+                                {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYUP 'A'"},
+                                false},
+                      InputCase{"Digit",
+                                false,
+                                {{Key::Seven, true, false}, {Key::Seven, false, false}},
+                                {"WM_KEYDOWN '7'", "WM_CHAR '7'", "WM_KEYUP '7'"},
+                                false},
+                      InputCase{"Space",
+                                false,
+                                {{Key::Space, true, false}, {Key::Space, false, false}},
+                                {"WM_KEYDOWN VK_SPACE", "WM_CHAR ' '", "WM_KEYUP VK_SPACE"},
+                                false},
+                      // The first key's character comes before the second key, which was
+                      // already waiting.
+                      InputCase{"TwoKeysQueuedTogether",
+                                false,
+                                {{Key::A, true, false}, {Key::B, true, false}},
+                                {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYDOWN 'B'", "WM_CHAR 'b'"},
+                                false},
+                      // Keys typed together with a close are dropped with the window.
+                      InputCase{"CloseBoxWithKeysWaiting",
+                                true,
+                                {{Key::A, true, false}},
+                                {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
+                                true}),
     [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
 
 struct KeyBitsCase {

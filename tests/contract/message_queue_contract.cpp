@@ -17,7 +17,7 @@
 // - DispatchMessageA hands a message to its window's procedure; one for no
 //   window or for a destroyed one reaches no procedure and gives 0.
 // - Keyboard input goes to the window with the focus when it is read; the
-//   cases type only at the window they give the focus to (the drivers do).
+//   cases type at one window only, which the Windows driver gives the focus.
 // Left out: null message records. Windows leaves them undefined (a null
 // record may end the program), so the contract states nothing of them.
 #include "tests/contract/contract_test.h"

@@ -3,7 +3,7 @@
 //
 // Windows, and the platforms with it:
 // - RegisterClassExA refuses a record whose cbSize is not the record's size,
-//   one with an empty name, and a name already registered, in any case;
+//   and a name already registered, in any case;
 //   UnregisterClassA refuses a class while a window of it exists. The atom RegisterClassExA returns stands for the
 //   name wherever a class name is asked for.
 // - CreateWindowExA makes the window hidden unless the style has WS_VISIBLE;
@@ -16,13 +16,15 @@
 //   it do nothing.
 // - GetSystemMetrics gives the primary display's size for SM_CXSCREEN and
 //   SM_CYSCREEN, and 0 for any index it does not know.
-// - Every overlapped top-level window gets a caption, whatever its style
-//   says; AdjustWindowRect gives the frame the style names.
+// - AdjustWindowRect gives the frame the style names.
 // Left to the platform: which other messages creating or showing a window
-// sends (Windows sends several; the system handles none of them).
-// Left out, as Windows leaves them undefined: a null record or class name, a
-// class without a procedure (Windows may register it or end the program),
-// UpdateWindow given a destroyed window (Windows may still report success).
+// sends (Windows sends several; the system handles none of them), and the
+// frame of a window whose style names no caption (Windows gives every
+// overlapped top-level window one; the system's window has one anyway).
+// Left out, as Windows leaves them undefined: a null record or class name, an
+// empty class name, a class without a procedure (Windows may register it,
+// refuse it or end the program), and UpdateWindow given a destroyed window
+// (Windows may still report success).
 #include <cstdint>
 
 #include "tests/contract/contract_test.h"
@@ -51,7 +53,6 @@ TEST_F(Window, RegistrationRefusesBadRecordsAndTakenNames) {
         {"cbSize 0", classRecord(0, procedure, "fresh")},
         {"cbSize one short", classRecord(sizeof(WNDCLASSEXA) - 1, procedure, "fresh")},
         {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh")},
-        {"empty name", classRecord(sizeof(WNDCLASSEXA), procedure, "")},
         {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName)},
         {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS")},
     };
