@@ -17,10 +17,15 @@
 // - TranslateMessage posts WM_CHAR for a letter (lower case without Shift),
 //   a digit or space pressed without Alt; the character comes before any
 //   input still waiting.
+// - Keyboard input goes to the window with the focus when it is read; the
+//   cases type at one window only, which the Windows driver gives the focus.
 // Left out on purpose, as nothing in the system reads them: the WM_SYSCHAR
 // Windows posts for Alt with a character key, the characters of Escape,
-// Enter, Backspace and Tab, and the menu mode Windows enters when Alt is
-// released alone (WM_SYSCOMMAND SC_KEYMENU).
+// Enter, Backspace and Tab, and Alt's release. Windows enters the window
+// menu's menu mode (WM_SYSCOMMAND SC_KEYMENU, a modal loop) when Alt is
+// released alone, and makes the release WM_KEYUP after another key; the
+// platforms that stand in for Windows make it WM_SYSKEYUP. No case releases
+// Alt on its own.
 #include "tests/contract/contract_test.h"
 
 namespace contract {
@@ -48,10 +53,6 @@ class Input : public ContractTest, public ::testing::WithParamInterface<InputCas
 
 TEST_P(Input, ReachesTheProcedureAndEndsTheLoopOnlyWhenClosing) {
     const InputCase& input = GetParam();
-    const std::string name = input.name;
-    if ((name == "AltAlone" || name == "AltWithALetter") && !platform().altIsAPlainKey()) {
-        GTEST_SKIP() << "Alt's release enters menu mode or is WM_KEYUP here";
-    }
     HWND window = createWindow();
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOWDEFAULT);
@@ -84,57 +85,58 @@ const Stroke kAltUp{Key::Alt, false, false};
 
 INSTANTIATE_TEST_SUITE_P(
     Contract, Input,
-    ::testing::Values(
-        InputCase{"CloseBox", true, {}, {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"}, true},
-        InputCase{"AltF4",
-                  false,
-                  {kAltDown, {Key::F4, true, true}, {Key::F4, false, true}, kAltUp},
-                  {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN VK_F4", "WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
-                  true},
-        InputCase{"F4WithoutAlt",
-                  false,
-                  {{Key::F4, true, false}, {Key::F4, false, false}},
-                  {"WM_KEYDOWN VK_F4", "WM_KEYUP VK_F4"},
-                  false},
-        InputCase{"AltAlone", false, {kAltDown, kAltUp}, {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYUP VK_MENU"}, false},
-        InputCase{"AltWithALetter",
-                  false,
-                  {kAltDown, {Key::X, true, true}, {Key::X, false, true}, kAltUp},
-                  {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN 'X'", "WM_SYSKEYUP 'X'", "WM_SYSKEYUP VK_MENU"},
-                  false},
-        InputCase{"Escape",
-                  false,
-                  {{Key::Escape, true, false}, {Key::Escape, false, false}},
-                  {"WM_KEYDOWN VK_ESCAPE", "WM_KEYUP VK_ESCAPE"},
-                  false},
-        InputCase{"Letter",
-                  false,
-                  {{Key::A, true, false}, {Key::A, false, false}},
-                  {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYUP 'A'"},
-                  false},
-        InputCase{"Digit",
-                  false,
-                  {{Key::Seven, true, false}, {Key::Seven, false, false}},
-                  {"WM_KEYDOWN '7'", "WM_CHAR '7'", "WM_KEYUP '7'"},
-                  false},
-        InputCase{"Space",
-                  false,
-                  {{Key::Space, true, false}, {Key::Space, false, false}},
-                  {"WM_KEYDOWN VK_SPACE", "WM_CHAR ' '", "WM_KEYUP VK_SPACE"},
-                  false},
-        // The first key's character comes before the second key, which was
-        // already waiting.
-        InputCase{"TwoKeysQueuedTogether",
-                  false,
-                  {{Key::A, true, false}, {Key::B, true, false}},
-                  {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYDOWN 'B'", "WM_CHAR 'b'"},
-                  false},
-        // Keys typed together with a close are dropped with the window.
-        InputCase{"CloseBoxWithKeysWaiting",
-                  true,
-                  {{Key::A, true, false}},
-                  {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
-                  true}),
+    ::testing::Values(InputCase{"CloseBox", true, {}, {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"}, true},
+                      InputCase{"AltF4",
+                                false,
+                                {kAltDown, {Key::F4, true, true}, {Key::F4, false, true}, kAltUp},
+                                {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN VK_F4", "WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE",
+                                 "WM_DESTROY"},
+                                true},
+                      InputCase{"F4WithoutAlt",
+                                false,
+                                {{Key::F4, true, false}, {Key::F4, false, false}},
+                                {"WM_KEYDOWN VK_F4", "WM_KEYUP VK_F4"},
+                                false},
+                      // Alt stays held (its release is left out, above). The letter is
+                      // none of the window menu's mnemonics: Alt with one picks that item.
+                      InputCase{"AltWithALetter",
+                                false,
+                                {kAltDown, {Key::A, true, true}, {Key::A, false, true}},
+                                {"WM_SYSKEYDOWN VK_MENU", "WM_SYSKEYDOWN 'A'", "WM_SYSKEYUP 'A'"},
+                                false},
+                      InputCase{"Escape",
+                                false,
+                                {{Key::Escape, true, false}, {Key::Escape, false, false}},
+                                {"WM_KEYDOWN VK_ESCAPE", "WM_KEYUP VK_ESCAPE"},
+                                false},
+                      InputCase{"Letter",
+                                false,
+                                {{Key::A, true, false}, {Key::A, false, false}},
+                                {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYUP 'A'"},
+                                false},
+                      InputCase{"Digit",
+                                false,
+                                {{Key::Seven, true, false}, {Key::Seven, false, false}},
+                                {"WM_KEYDOWN '7'", "WM_CHAR '7'", "WM_KEYUP '7'"},
+                                false},
+                      InputCase{"Space",
+                                false,
+                                {{Key::Space, true, false}, {Key::Space, false, false}},
+                                {"WM_KEYDOWN VK_SPACE", "WM_CHAR ' '", "WM_KEYUP VK_SPACE"},
+                                false},
+                      // The first key's character comes before the second key, which was
+                      // already waiting.
+                      InputCase{"TwoKeysQueuedTogether",
+                                false,
+                                {{Key::A, true, false}, {Key::B, true, false}},
+                                {"WM_KEYDOWN 'A'", "WM_CHAR 'a'", "WM_KEYDOWN 'B'", "WM_CHAR 'b'"},
+                                false},
+                      // Keys typed together with a close are dropped with the window.
+                      InputCase{"CloseBoxWithKeysWaiting",
+                                true,
+                                {{Key::A, true, false}},
+                                {"WM_SYSCOMMAND SC_CLOSE", "WM_CLOSE", "WM_DESTROY"},
+                                true}),
     [](const ::testing::TestParamInfo<InputCase>& param) { return param.param.name; });
 
 struct KeyBitsCase {

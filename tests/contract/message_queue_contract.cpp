@@ -16,6 +16,10 @@
 // - DestroyWindow drops the window's waiting messages.
 // - DispatchMessageA hands a message to its window's procedure; one for no
 //   window or for a destroyed one reaches no procedure and gives 0.
+// - Keyboard input goes to the window with the focus when it is read; the
+//   cases type at one window only, which the Windows driver gives the focus.
+// Left out: null message records. Windows leaves them undefined (a null
+// record may end the program), so the contract states nothing of them.
 #include "tests/contract/contract_test.h"
 
 namespace contract {
@@ -116,23 +120,24 @@ INSTANTIATE_TEST_SUITE_P(Contract, QuitUnderFilter,
                                            QuitFilterCase{"WindowAndRange", true, WM_CLOSE, WM_CLOSE}),
                          [](const ::testing::TestParamInfo<QuitFilterCase>& param) { return param.param.name; });
 
+// The keys go to the window with the focus; the close box's command is
+// posted to the other window.
 TEST_F(Queue, FiltersTakeWhatTheyLetThroughAndKeepTheRestInOrder) {
-    if (!platform().keysKeepTheirWindow()) {
-        GTEST_SKIP() << "keys go to the window with the focus when they are read";
-    }
-    HWND first = createWindow();
-    HWND second = createWindow();
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    platform().key(first, Key::A, true, false);
-    platform().key(first, Key::A, false, false);
-    platform().key(second, Key::B, true, false);
-    platform().key(first, Key::X, true, false);
+    HWND typedAt = createWindow();
+    HWND other = createWindow();
+    ASSERT_NE(typedAt, nullptr);
+    ASSERT_NE(other, nullptr);
+    platform().key(typedAt, Key::A, true, false);
+    platform().key(typedAt, Key::A, false, false);
+    platform().clickCloseBox(other);
+    platform().key(typedAt, Key::B, true, false);
+    platform().key(typedAt, Key::X, true, false);
 
     EXPECT_THAT(takeAll(nullptr, WM_KEYUP, WM_KEYUP), ElementsAreArray({"WM_KEYUP 'A'"}));
-    EXPECT_THAT(takeAll(second), ElementsAreArray({"WM_KEYDOWN 'B'"}));
+    EXPECT_THAT(takeAll(typedAt, WM_SYSCOMMAND, WM_SYSCOMMAND), ::testing::IsEmpty());
+    EXPECT_THAT(takeAll(other), ElementsAreArray({"WM_SYSCOMMAND SC_CLOSE"}));
     EXPECT_THAT(takeAll(nullptr, WM_MOUSEMOVE, WM_MOUSEMOVE), ::testing::IsEmpty());
-    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'A'", "WM_KEYDOWN 'X'"}));
+    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'A'", "WM_KEYDOWN 'B'", "WM_KEYDOWN 'X'"}));
 }
 
 // Mouse input is input as keys are, on every platform that has a pointer: it
@@ -167,20 +172,20 @@ TEST_F(Queue, LookingAtAWindowThatDoesNotExistFails) {
     EXPECT_THAT(takeAll(), ElementsAreArray({"WM_KEYDOWN 'A'"}));
 }
 
+// The window typed at is destroyed with its keys waiting; the other
+// window's posted message stays.
 TEST_F(Queue, DestroyingAWindowDropsItsMessages) {
-    if (!platform().keysKeepTheirWindow()) {
-        GTEST_SKIP() << "keys go to the window with the focus when they are read";
-    }
     HWND window = createWindow();
     HWND other = createWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_NE(other, nullptr);
     platform().key(window, Key::A, true, false);
-    platform().key(other, Key::B, true, false);
+    platform().clickCloseBox(other);
+    platform().key(window, Key::B, true, false);
     MSG msg = {};
     ASSERT_TRUE(PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE));  // the keys are in the queue now
     ASSERT_TRUE(DestroyWindow(window));
-    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_QUIT 0", "WM_KEYDOWN 'B'"}));
+    EXPECT_THAT(takeAll(), ElementsAreArray({"WM_SYSCOMMAND SC_CLOSE", "WM_QUIT 0"}));
 }
 
 TEST_F(Queue, DispatchReachesOnlyLiveWindows) {
@@ -201,18 +206,6 @@ TEST_F(Queue, DispatchReachesOnlyLiveWindows) {
     msg.hwnd = window;
     EXPECT_EQ(DispatchMessageA(&msg), 0);
     EXPECT_TRUE(received().empty());
-    if (platform().refusesInvalidArguments()) {
-        EXPECT_EQ(DispatchMessageA(nullptr), 0);
-    }
-}
-
-TEST_F(Queue, NullRecordsAreRefused) {
-    if (!platform().refusesInvalidArguments()) {
-        GTEST_SKIP() << "null records are undefined on this platform";
-    }
-    EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
-    EXPECT_FALSE(TranslateMessage(nullptr));
-    EXPECT_FALSE(AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE));
 }
 
 }  // namespace

@@ -85,27 +85,6 @@ public:
     // A device's render state, for a platform that keeps one (one that draws).
     virtual bool keepsRenderStates() const = 0;
     virtual DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) = 0;
-
-    // Rules of the platforms that stand in for Windows which Windows itself
-    // (run under Wine for the tests) does not keep; what the system does
-    // never depends on them. Each is true unless the platform is Windows.
-    //
-    // A key belongs to the window it was typed at. On Windows keyboard input
-    // goes to whichever window has the focus when the input is read.
-    virtual bool keysKeepTheirWindow() const { return true; }
-    // Alt is a key like the others: released alone it does nothing, and its
-    // release is WM_SYSKEYUP whatever was pressed with it. On Windows Alt
-    // released alone enters the window menu's menu mode (a modal loop of
-    // DefWindowProcA's), and released after another key it is WM_KEYUP.
-    virtual bool altIsAPlainKey() const { return true; }
-    // Null records, a class without procedure or name and stale handles are
-    // refused. Windows leaves some of them undefined: Wine's user32 ends the
-    // program on a null message record or class name, registers a class
-    // without procedure and updates a destroyed window.
-    virtual bool refusesInvalidArguments() const { return true; }
-    // A window has the frame its style names. Windows gives every
-    // overlapped top-level window a caption, whatever its style says.
-    virtual bool framesOnlyAsStyled() const { return true; }
 };
 
 // The driver of the platform this test program is linked with.

@@ -213,11 +213,6 @@ public:
         return static_cast<glplatform::GlDevice*>(device)->renderState(state);
     }
 
-    bool keysKeepTheirWindow() const override { return false; }
-    bool altIsAPlainKey() const override { return false; }
-    bool refusesInvalidArguments() const override { return false; }
-    bool framesOnlyAsStyled() const override { return false; }
-
 private:
     static void send(WORD virtualKey, bool down) {
         INPUT input = {};

@@ -3,9 +3,8 @@
 //
 // Windows, and the platforms with it:
 // - RegisterClassExA refuses a record whose cbSize is not the record's size,
-//   one without a procedure or a name (an empty name too), and a name
-//   already registered, in any case; UnregisterClassA refuses a class while
-//   a window of it exists. The atom RegisterClassExA returns stands for the
+//   and a name already registered, in any case;
+//   UnregisterClassA refuses a class while a window of it exists. The atom RegisterClassExA returns stands for the
 //   name wherever a class name is asked for.
 // - CreateWindowExA makes the window hidden unless the style has WS_VISIBLE;
 //   given the outer size AdjustWindowRect computed for a client area, the
@@ -13,11 +12,19 @@
 //   AdjustWindowRect's left and top.
 // - ShowWindow returns whether the window was visible before.
 // - DestroyWindow sends WM_DESTROY before it returns, once; from then on the
-//   handle is stale and every call given it fails.
+//   handle is stale and DestroyWindow, ShowWindow and DefWindowProcA given
+//   it do nothing.
 // - GetSystemMetrics gives the primary display's size for SM_CXSCREEN and
 //   SM_CYSCREEN, and 0 for any index it does not know.
+// - AdjustWindowRect gives the frame the style names.
 // Left to the platform: which other messages creating or showing a window
-// sends (Windows sends several; the system handles none of them).
+// sends (Windows sends several; the system handles none of them), and the
+// frame of a window whose style names no caption (Windows gives every
+// overlapped top-level window one; the system's window has one anyway).
+// Left out, as Windows leaves them undefined: a null record or class name, an
+// empty class name, a class without a procedure (Windows may register it,
+// refuse it or end the program), and UpdateWindow given a destroyed window
+// (Windows may still report success).
 #include <cstdint>
 
 #include "tests/contract/contract_test.h"
@@ -39,31 +46,20 @@ WNDCLASSEXA classRecord(UINT cbSize, WNDPROC procedure, LPCSTR name) {
 
 TEST_F(Window, RegistrationRefusesBadRecordsAndTakenNames) {
     const WNDPROC procedure = DefWindowProcA;
-    const bool checksArguments = platform().refusesInvalidArguments();
     const struct {
         const char* why;
         WNDCLASSEXA record;
-        bool invalid;
     } refused[] = {
-        {"cbSize 0", classRecord(0, procedure, "fresh"), false},
-        {"cbSize one short", classRecord(sizeof(WNDCLASSEXA) - 1, procedure, "fresh"), false},
-        {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh"), false},
-        {"no procedure", classRecord(sizeof(WNDCLASSEXA), nullptr, "fresh"), true},
-        {"no name", classRecord(sizeof(WNDCLASSEXA), procedure, nullptr), true},
-        {"empty name", classRecord(sizeof(WNDCLASSEXA), procedure, ""), true},
-        {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName), false},
-        {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS"), false},
+        {"cbSize 0", classRecord(0, procedure, "fresh")},
+        {"cbSize one short", classRecord(sizeof(WNDCLASSEXA) - 1, procedure, "fresh")},
+        {"cbSize one over", classRecord(sizeof(WNDCLASSEXA) + 1, procedure, "fresh")},
+        {"taken", classRecord(sizeof(WNDCLASSEXA), procedure, kClassName)},
+        {"taken in another case", classRecord(sizeof(WNDCLASSEXA), procedure, "CONTRACTCLASS")},
     };
     for (const auto& c : refused) {
-        if (checksArguments || !c.invalid) {
-            EXPECT_EQ(RegisterClassExA(&c.record), 0) << c.why;
-        }
+        EXPECT_EQ(RegisterClassExA(&c.record), 0) << c.why;
     }
     EXPECT_FALSE(UnregisterClassA("fresh", nullptr)) << "never registered";
-    if (checksArguments) {
-        EXPECT_EQ(RegisterClassExA(nullptr), 0);
-        EXPECT_FALSE(UnregisterClassA(nullptr, nullptr));
-    }
 
     const WNDCLASSEXA accepted = classRecord(sizeof(WNDCLASSEXA), procedure, "fresh");
     EXPECT_NE(RegisterClassExA(&accepted), 0);
@@ -118,9 +114,6 @@ class ClientArea : public ContractTest, public ::testing::WithParamInterface<Sty
 
 TEST_P(ClientArea, IsWhatAdjustWindowRectWasAskedFor) {
     const StyleCase& c = GetParam();
-    if (!c.captioned && !platform().framesOnlyAsStyled()) {
-        GTEST_SKIP() << "this platform gives every overlapped window a caption";
-    }
     RECT rect = {0, 0, 640, 480};
     ASSERT_TRUE(AdjustWindowRect(&rect, c.style, FALSE));
     if (c.framed) {
@@ -136,6 +129,9 @@ TEST_P(ClientArea, IsWhatAdjustWindowRectWasAskedFor) {
         EXPECT_EQ(rect.top, 0);
         EXPECT_EQ(rect.right, 640);
         EXPECT_EQ(rect.bottom, 480);
+    }
+    if (!c.captioned) {
+        return;  // the window would have a caption AdjustWindowRect left out
     }
     const int x = 100;
     const int y = 60;
@@ -188,9 +184,6 @@ TEST_F(Window, DestroyWindowSendsDestroyOnceAndTheHandleGoesStale) {
     EXPECT_FALSE(platform().visible(window));
     EXPECT_FALSE(DestroyWindow(window));
     EXPECT_FALSE(ShowWindow(window, SW_SHOWDEFAULT));
-    if (platform().refusesInvalidArguments()) {
-        EXPECT_FALSE(UpdateWindow(window));
-    }
     EXPECT_EQ(DefWindowProcA(window, WM_CLOSE, 0, 0), 0);
     EXPECT_THAT(received(), ElementsAreArray({"WM_DESTROY"})) << "nothing more reaches a destroyed window";
     EXPECT_FALSE(platform().visible(window));
