@@ -189,13 +189,22 @@ TEST(CaptureTool, FailuresOfTheRunEndWithAMessageAndExitCode1) {
 // boxes' Japanese texts still reach standard error whole, never as
 // replacement characters mixed with the bytes of double-byte characters.
 // Seven leaves the window a connection but the driver too few to start
-// (the standard three, the signal watch's pipe, the X connection).
+// (the standard three, the signal watch's pipe, the X connection). A
+// sanitizer build needs more: its runtime opens a pipe of its own to check
+// that memory can be read before it reads it, and reports a fault where it
+// cannot.
+#ifdef VANDRETH_SANITIZED_BUILD
+constexpr rlim_t kFewOpenFiles = 12;
+#else
+constexpr rlim_t kFewOpenFiles = 7;
+#endif
+
 TEST(CaptureTool, MessagesStayReadableWithFewOpenFilesAllowed) {
     ScratchDirectory scratch;
     std::ofstream(scratch.file("uncompiled.fx")) << "@effect 1\n@technique TStandard\n@pass 0\n@vertex\n"
                                                     "this is not GLSL\n@fragment\nvoid main() {}\n@end\n";
     ToolOptions options;
-    options.limits[RLIMIT_NOFILE] = 7;
+    options.limits[RLIMIT_NOFILE] = kFewOpenFiles;
     options.timeoutSeconds = 60;
     const ToolRun run = runTool(tooltest::captureTool(),
                                 {"--out", scratch.file("f.png"), "--shader", scratch.file("uncompiled.fx")}, options);
