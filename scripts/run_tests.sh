@@ -17,7 +17,12 @@ if [ "${1:-}" = "--sanitize" ]; then
   build_dir=build-asan
   web=false
   cmake_options=(-DCMAKE_BUILD_TYPE=Debug -DVANDRETH_SANITIZE=ON -DVANDRETH_BENCH=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1"
+  # intercept_tls_get_addr=0: GCC 12's sanitizer runtime takes a dynamic TLS
+  # block that happens to start 16 bytes into a page for a header glibc has
+  # not written since 2.25, reads a bogus range from before it, and the leak
+  # checker's thread tracer then dies at exit ("Tracer caught signal 11") on
+  # a run that leaked nothing; Mesa's drivers allocate such blocks.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
   export LSAN_OPTIONS="suppressions=$PWD/scripts/lsan.supp:print_suppressions=0"
 elif [ "${1:-}" = "--clang" ]; then
