@@ -42,9 +42,11 @@
 //   glplatform::flavour::geometryShaderType        the geometry stage's shader type
 //   glplatform::flavour::geometryInputType         the primitive a linked geometry stage takes
 //   glplatform::flavour::fragmentOutputCount       a linked program's fragment outputs, if known
+//   glplatform::flavour::decidesSpritesOnce        whether sprites' culling is decided once a light
 //   glplatform::flavour::hasTextureStorage         whether glTexStorage2D is there
 //   glplatform::flavour::readFloatTextureLevel0    read back a single-channel float texture
 //   glplatform::flavour::writeArrayBuffer          copy vertex data into the bound array buffer
+//   glplatform::flavour::effectStartUpAffordable   whether a parsed effect may be built: its start-up is bounded
 #pragma once
 
 #include "platform/common/cp932_text.h"
