@@ -488,6 +488,16 @@ protected:
     HWND window = nullptr;
 };
 
+// Windows leaves null records undefined; the stand-in refuses them rather
+// than reading through a null pointer.
+TEST_F(MessageQueue, NullRecordsAreRefused) {
+    EXPECT_FALSE(PeekMessageA(nullptr, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(TranslateMessage(nullptr));
+    EXPECT_EQ(DispatchMessageA(nullptr), 0);
+    EXPECT_FALSE(AdjustWindowRect(nullptr, WS_OVERLAPPEDWINDOW, FALSE));
+    EXPECT_EQ(RegisterClassExA(nullptr), 0);
+}
+
 TEST_F(MessageQueue, ScriptedMessagesArriveAfterTheirNumberOfEmptyLooks) {
     for (int i = 0; i < 3; ++i)
         rec::postAfterEmptyPeeks(0, WM_KEYDOWN, VK_F4 + 1 + i);
