@@ -1,5 +1,9 @@
 #include "tests/contract/contract_test.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+
 namespace contract {
 namespace {
 
@@ -159,6 +163,48 @@ void ContractTest::drainQueue() {
     MSG msg;
     while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+WPARAM virtualKeyOf(Key key) {
+    switch (key) {
+    case Key::Alt:
+        return VK_MENU;
+    case Key::F4:
+        return VK_F4;
+    case Key::Escape:
+        return 0x1B;
+    case Key::A:
+        return 'A';
+    case Key::B:
+        return 'B';
+    case Key::X:
+        return 'X';
+    case Key::Seven:
+        return '7';
+    case Key::Space:
+        return ' ';
+    }
+    return 0;
+}
+
+std::string standardErrorOf(const std::function<void()>& body) {
+    std::fflush(stderr);
+    std::FILE* capture = std::tmpfile();
+    const int saved = dup(STDERR_FILENO);
+    dup2(fileno(capture), STDERR_FILENO);
+    body();
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    std::string text;
+    std::rewind(capture);
+    char buffer[512];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
+        text.append(buffer, count);
+    }
+    std::fclose(capture);
+    return text;
 }
 
 }  // namespace contract

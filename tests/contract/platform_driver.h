@@ -37,6 +37,14 @@ namespace contract {
 // with Alt held.
 enum class Key { Alt, F4, Escape, A, B, X, Seven, Space };
 
+// The Windows virtual-key code of each key; the page's key codes are the
+// same numbers.
+WPARAM virtualKeyOf(Key key);
+
+// What body writes to standard error, for a driver whose boxes can be sent
+// there (withoutBoxes).
+std::string standardErrorOf(const std::function<void()>& body);
+
 struct ScreenSize {
     int width = 0;
     int height = 0;

@@ -13,32 +13,27 @@ namespace {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-// Virtual key and a keyboard scan code for each key.
-struct KeyCodes {
-    WPARAM virtualKey;
-    unsigned scanCode;
-};
-
-KeyCodes codesOf(Key key) {
+// The keyboard scan code of each key.
+unsigned scanCodeOf(Key key) {
     switch (key) {
     case Key::Alt:
-        return {VK_MENU, 0x38};
+        return 0x38;
     case Key::F4:
-        return {VK_F4, 0x3E};
+        return 0x3E;
     case Key::Escape:
-        return {0x1B, 0x01};
+        return 0x01;
     case Key::A:
-        return {'A', 0x1E};
+        return 0x1E;
     case Key::B:
-        return {'B', 0x30};
+        return 0x30;
     case Key::X:
-        return {'X', 0x2D};
+        return 0x2D;
     case Key::Seven:
-        return {'7', 0x08};
+        return 0x08;
     case Key::Space:
-        return {' ', 0x39};
+        return 0x39;
     }
-    return {0, 0};
+    return 0;
 }
 
 class RecordingDriver final : public Driver {
@@ -53,13 +48,12 @@ public:
     }
 
     void key(HWND window, Key key, bool down, bool altHeld) override {
-        const KeyCodes codes = codesOf(key);
         const bool system = altHeld || key == Key::Alt;
         const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
-        std::uint32_t bits = 1u | (codes.scanCode << 16);
+        std::uint32_t bits = 1u | (scanCodeOf(key) << 16);
         if (altHeld) bits |= 1u << 29;
         if (!down) bits |= 3u << 30;
-        rec::postAfterEmptyPeeks(rec::emptyPeeks(), message, codes.virtualKey, static_cast<LPARAM>(bits),
+        rec::postAfterEmptyPeeks(rec::emptyPeeks(), message, virtualKeyOf(key), static_cast<LPARAM>(bits),
                                  windowNumber(window));
     }
 

@@ -165,23 +165,8 @@ public:
 
     std::string withoutBoxes(const std::function<void()>& body) override {
         platformcommon::setMessageBoxesToStandardError(true);
-        std::fflush(stderr);
-        std::FILE* capture = std::tmpfile();
-        const int saved = dup(STDERR_FILENO);
-        dup2(fileno(capture), STDERR_FILENO);
-        body();
-        std::fflush(stderr);
-        dup2(saved, STDERR_FILENO);
-        close(saved);
+        const std::string text = standardErrorOf(body);
         platformcommon::setMessageBoxesToStandardError(false);
-        std::string text;
-        std::rewind(capture);
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-            text.append(buffer, count);
-        }
-        std::fclose(capture);
         return text;
     }
 

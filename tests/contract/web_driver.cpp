@@ -21,29 +21,6 @@ constexpr int kViewportHeight = 1080;
 
 int pageId(HWND window) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(window)); }
 
-// The browser's keyCode of each key, which is its virtual key.
-int keyCodeOf(Key key) {
-    switch (key) {
-    case Key::Alt:
-        return VK_MENU;
-    case Key::F4:
-        return VK_F4;
-    case Key::Escape:
-        return 0x1B;
-    case Key::A:
-        return 'A';
-    case Key::B:
-        return 'B';
-    case Key::X:
-        return 'X';
-    case Key::Seven:
-        return '7';
-    case Key::Space:
-        return ' ';
-    }
-    return 0;
-}
-
 class WebDriver final : public Driver {
 public:
     void beginCase() override { testpage_reset(kViewportWidth, kViewportHeight); }
@@ -51,7 +28,7 @@ public:
     void clickCloseBox(HWND window) override { testpage_click_close(pageId(window), -1); }
 
     void key(HWND window, Key key, bool down, bool altHeld) override {
-        testpage_key(pageId(window), -1, down ? 1 : 0, keyCodeOf(key), altHeld ? 1 : 0, 0);
+        testpage_key(pageId(window), -1, down ? 1 : 0, static_cast<int>(virtualKeyOf(key)), altHeld ? 1 : 0, 0);
     }
 
     // The page reports no pointer: no case moves it here (movesMouse).

@@ -26,28 +26,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-WORD virtualKeyOf(Key key) {
-    switch (key) {
-    case Key::Alt:
-        return VK_MENU;
-    case Key::F4:
-        return VK_F4;
-    case Key::Escape:
-        return VK_ESCAPE;
-    case Key::A:
-        return 'A';
-    case Key::B:
-        return 'B';
-    case Key::X:
-        return 'X';
-    case Key::Seven:
-        return '7';
-    case Key::Space:
-        return VK_SPACE;
-    }
-    return 0;
-}
-
 // The message box of this process that is on the screen, if any.
 HWND shownBoxOfThisProcess() {
     struct Search {
@@ -146,7 +124,7 @@ public:
         if (GetFocus() != window) {
             SetFocus(window);
         }
-        const WORD virtualKey = virtualKeyOf(key);
+        const WORD virtualKey = static_cast<WORD>(virtualKeyOf(key));
         if (altHeld && virtualKey != VK_MENU && (GetAsyncKeyState(VK_MENU) & 0x8000) == 0) {
             send(VK_MENU, true);
             MSG altMessage;
@@ -187,23 +165,8 @@ public:
 
     std::string withoutBoxes(const std::function<void()>& body) override {
         platformcommon::setMessageBoxesToStandardError(true);
-        std::fflush(stderr);
-        std::FILE* capture = std::tmpfile();
-        const int saved = _dup(2);
-        _dup2(_fileno(capture), 2);
-        body();
-        std::fflush(stderr);
-        _dup2(saved, 2);
-        _close(saved);
+        const std::string text = standardErrorOf(body);
         platformcommon::setMessageBoxesToStandardError(false);
-        std::string text;
-        std::rewind(capture);
-        char buffer[512];
-        std::size_t count = 0;
-        while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-            text.append(buffer, count);
-        }
-        std::fclose(capture);
         return text;
     }
 
