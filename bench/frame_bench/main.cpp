@@ -1,7 +1,7 @@
 // frame_bench: the demo's whole frame at 640 x 480 with its 2048 lights, in a
 // hidden window without vsync, on whatever OpenGL the display offers. Prints
-// the frame rate, the time of each phase of a frame, and the lighting pass
-// against its fill limit (the same sprites with a constant colour), all from
+// the frame rate, the time of each phase and each pass of a frame, and the
+// lighting pass against its fill limit (the same sprites with a constant colour), all from
 // one run. Run it under a display, e.g. scripts/with_xvfb.sh.
 //
 // The files, each one part:
@@ -11,6 +11,8 @@
 //   measurement  what is run and sampled: whole frames, phases, the lighting
 //                pass against its fill limit, coverage
 //   light_pass   the scene's own lighting pass on its own, timed or counted
+//   pass_timer   a frame's passes one by one (the effect wrapped, drained at
+//                every pass)
 //   fill_effect  the fill-limit effect, derived from the demo's effect
 //   coverage     the pixels the lights could and do light, on the CPU
 //   clocks, samples  wall and CPU clocks; series and their medians

@@ -150,6 +150,7 @@ bool runMeasurements(const BenchOptions& options, ID3DXEffect* fill, BenchResult
         }
         timePhases(results.phases);
         timeLightingAgainstFill(frame, fill, results.phases);
+        timeStretches(results.stretches);
         if (frame % options.coverageEvery == options.coverageEvery / 2) {
             sampleCoverage(fill, results.coverage);
         }

@@ -7,6 +7,7 @@
 
 #include "bench/frame_bench/clocks.h"
 #include "bench/frame_bench/options.h"
+#include "bench/frame_bench/pass_timer.h"
 #include "bench/frame_bench/samples.h"
 #include "platform/api/d3dx9_api.h"
 
@@ -54,6 +55,7 @@ struct BenchResults {
     TimeSamples frames;
     double frameLoopMilliseconds = 0.0;
     PhaseSamples phases;
+    StretchSamples stretches;  // the frame's passes one by one, each drained
     CoverageSamples coverage;
 };
 

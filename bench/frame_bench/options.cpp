@@ -52,7 +52,8 @@ std::string benchUsage(const std::string& program, const std::string& defaultEff
            "  --frames N        whole frames timed back to back for the frame rate, 1 to\n"
            "                    1000000 (default 400)\n"
            "  --phase-frames N  frames timed phase by phase, each followed by the lighting\n"
-           "                    pass and its fill limits on their own, 1 to 1000000 (default 300)\n"
+           "                    pass and its fill limits on their own and by a frame timed\n"
+           "                    pass by pass, 1 to 1000000 (default 300)\n"
            "  --effect-dir DIR  a directory holding shader.bin, or an effect file (default\n"
            "                    " +
            defaultEffectDirectory +

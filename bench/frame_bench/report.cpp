@@ -72,6 +72,26 @@ void printPhases(const PhaseSamples& phases) {
         "   nothing culled and no depth test, every light's sprite covering its whole projected sphere)\n\n");
 }
 
+void printStretches(const StretchSamples& stretches) {
+    printHeading("The frame's passes one by one, each drained with glFinish, medians:");
+    double wallSum = 0.0;
+    double cpuSum = 0.0;
+    for (std::size_t index = 0; index < static_cast<std::size_t>(Stretch::Count); ++index) {
+        const Samples& wall = stretches.wall[index];
+        const Samples& cpu = stretches.cpu[index];
+        std::printf("  %-36s %10.3f %10.3f %10.3f %9.3f ms\n", stretchName(static_cast<Stretch>(index)), wall.median(),
+                    wall.percentile(0.1), wall.percentile(0.9), cpu.median());
+        wallSum += wall.median();
+        cpuSum += cpu.median();
+    }
+    std::printf("  %-36s %10.3f ms; process CPU %.3f ms\n", "sum of the medians", wallSum, cpuSum);
+    if (stretches.unmatchedFrames > 0) {
+        std::printf("  note: %d frames began their passes in another order and were left out\n",
+                    stretches.unmatchedFrames);
+    }
+    std::printf("\n");
+}
+
 void printCoverage(const CoverageSamples& coverage, const PhaseSamples& phases) {
     if (coverage.rasterised.empty()) {
         return;
@@ -127,6 +147,7 @@ void printResults(const BenchResults& results) {
     std::printf("load average at start: %s\n\n", results.loadAtStart.c_str());
     printFrames(results);
     printPhases(results.phases);
+    printStretches(results.stretches);
     printCoverage(results.coverage, results.phases);
 
     const PhaseSamples& phases = results.phases;
