@@ -12,11 +12,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/common/message_box_options.h"
-#include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
 #include "platform/sdl_gl/sdl_window.h"
-#include "tests/contract/platform_driver.h"
+#include "tests/contract/box_answering_gl_driver.h"
 #include "tests/e2e/x11_probe.h"
 #include "tests/support/sdl_video.h"
 
@@ -93,7 +91,7 @@ private:
     std::thread thread_;
 };
 
-class SdlGlDriver final : public Driver {
+class SdlGlDriver final : public BoxAnsweringGlDriver<BoxAnswerer> {
 public:
     void beginCase() override {
         ASSERT_TRUE(testsupport::startVideoForTheProcess());
@@ -150,35 +148,7 @@ public:
         return {root.width, root.height};
     }
 
-    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(); }
-
-    SeenBox answeredBox() override {
-        if (!answerer_) {
-            return {};
-        }
-        const SeenBox seen = answerer_->finish();
-        answerer_.reset();
-        return seen;
-    }
-
-    bool hasBoxFallback() const override { return true; }
-
-    std::string withoutBoxes(const std::function<void()>& body) override {
-        platformcommon::setMessageBoxesToStandardError(true);
-        const std::string text = standardErrorOf(body);
-        platformcommon::setMessageBoxesToStandardError(false);
-        return text;
-    }
-
     bool movesMouse() const override { return true; }
-    bool keepsRenderStates() const override { return true; }
-
-    DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
-        return static_cast<glplatform::GlDevice*>(device)->renderState(state);
-    }
-
-private:
-    std::unique_ptr<BoxAnswerer> answerer_;
 };
 
 }  // namespace

@@ -14,12 +14,10 @@
 #include <thread>
 
 #include <gtest/gtest.h>
-#include "platform/common/message_box_options.h"
-#include "platform/gl/gl_device.h"
 #include "platform/gl/platform_options.h"
 #include "platform/win32/utf16_text_win32.h"
 
-#include "tests/contract/platform_driver.h"
+#include "tests/contract/box_answering_gl_driver.h"
 
 namespace contract {
 namespace {
@@ -95,7 +93,7 @@ private:
     std::thread thread_;
 };
 
-class Win32Driver final : public Driver {
+class Win32Driver final : public BoxAnsweringGlDriver<BoxAnswerer> {
 public:
     void beginCase() override {
         // Keys a case left down would change the next case's messages.
@@ -150,32 +148,6 @@ public:
 
     ScreenSize screen() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
-    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(); }
-
-    SeenBox answeredBox() override {
-        if (!answerer_) {
-            return {};
-        }
-        const SeenBox seen = answerer_->finish();
-        answerer_.reset();
-        return seen;
-    }
-
-    bool hasBoxFallback() const override { return true; }
-
-    std::string withoutBoxes(const std::function<void()>& body) override {
-        platformcommon::setMessageBoxesToStandardError(true);
-        const std::string text = standardErrorOf(body);
-        platformcommon::setMessageBoxesToStandardError(false);
-        return text;
-    }
-
-    bool keepsRenderStates() const override { return true; }
-
-    DWORD renderState(IDirect3DDevice9* device, D3DRENDERSTATETYPE state) override {
-        return static_cast<glplatform::GlDevice*>(device)->renderState(state);
-    }
-
 private:
     static void send(WORD virtualKey, bool down) {
         INPUT input = {};
@@ -185,8 +157,6 @@ private:
         input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
         SendInput(1, &input, sizeof(input));
     }
-
-    std::unique_ptr<BoxAnswerer> answerer_;
 };
 
 }  // namespace
