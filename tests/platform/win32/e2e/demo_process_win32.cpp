@@ -43,6 +43,18 @@ std::wstring textOf(HWND window) {
     return text;
 }
 
+// A 32-bit bitmap whose rows run top first, and its pixels' memory.
+HBITMAP topDownBitmap(HDC dc, int width, int height, void*& bits) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 // The pixels of a screen rectangle, top row first, as 32-bit BGRX.
 std::vector<std::uint32_t> screenPixels(const RECT& area) {
     const int width = area.right - area.left;
@@ -53,15 +65,8 @@ std::vector<std::uint32_t> screenPixels(const RECT& area) {
     }
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = topDownBitmap(screen, width, height, bits);
     if (bitmap != nullptr) {
         HGDIOBJ previous = SelectObject(memory, bitmap);
         if (BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY)) {
@@ -86,15 +91,8 @@ std::vector<std::uint32_t> drawnWithBoxFont(const std::wstring& text) {
     constexpr int kSize = 64;
     HDC screen = GetDC(nullptr);
     HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = topDownBitmap(screen, kSize, kSize, bits);
     std::vector<std::uint32_t> pixels;
     if (bitmap != nullptr) {
         HGDIOBJ previousBitmap = SelectObject(memory, bitmap);
