@@ -19,6 +19,7 @@
 #include "platform/gl/gl_readback.h"
 #include "tests/platform/gl/device_test_passes.h"
 #include "tests/platform/web/test_page.h"
+#include "tests/support/argb_pixels.h"
 
 namespace {
 
@@ -173,12 +174,7 @@ protected:
         UINT width = 0;
         UINT height = 0;
         EXPECT_TRUE(glplatform::readBackBuffer(device_, rgba, width, height));
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-        for (std::size_t i = 0; i < pixels.size(); ++i) {
-            pixels[i] = (std::uint32_t{rgba[i * 4 + 3]} << 24) | (std::uint32_t{rgba[i * 4]} << 16) |
-                        (std::uint32_t{rgba[i * 4 + 1]} << 8) | rgba[i * 4 + 2];
-        }
-        return pixels;
+        return testsupport::argbFromRgba(rgba);
     }
     std::uint32_t pixel(int x, int y) { return backBuffer()[static_cast<std::size_t>(y) * 64 + x]; }
 

@@ -7,6 +7,7 @@
 #include "platform/gl/gl_device.h"
 #include "platform/gl/gl_readback.h"
 #include "platform/sdl_gl/gl_window_context_sdl_gl.h"
+#include "tests/support/argb_pixels.h"
 #include "tests/support/sdl_video.h"
 
 namespace gltest {
@@ -112,12 +113,7 @@ std::vector<std::uint32_t> GlDeviceTest::backBuffer() {
     UINT width = 0;
     UINT height = 0;
     EXPECT_TRUE(glplatform::readBackBuffer(device_, rgba, width, height));
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        pixels[i] = (std::uint32_t{rgba[i * 4 + 3]} << 24) | (std::uint32_t{rgba[i * 4]} << 16) |
-                    (std::uint32_t{rgba[i * 4 + 1]} << 8) | rgba[i * 4 + 2];
-    }
-    return pixels;
+    return testsupport::argbFromRgba(rgba);
 }
 
 std::uint32_t GlDeviceTest::pixel(int x, int y) { return backBuffer()[static_cast<std::size_t>(y) * width_ + x]; }
