@@ -72,6 +72,36 @@ Converter& fromCp932() {
 // Opens both before main, while the process still has descriptors to spare.
 [[maybe_unused]] const bool kOpenedAtStartUp = (toCp932(), fromCp932(), true);
 
+// Converts size bytes of text with the shared converter. What it cannot
+// convert (EILSEQ: no code for the character, or an invalid sequence;
+// EINVAL: a sequence cut at the end) becomes one `mark`, and conversion goes
+// on after the bytes `undecodable(in, inLeft)` gives.
+template <typename Skip>
+std::string convertAll(Converter& shared, const char* text, std::size_t size, const char* mark, Skip undecodable) {
+    const std::lock_guard<std::mutex> hold(shared.lock());
+    iconv_t converter = shared.handle();
+    iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    std::string out;
+    char* in = const_cast<char*>(text);
+    size_t inLeft = size;
+    char chunk[256];
+    while (inLeft > 0) {
+        char* outPtr = chunk;
+        size_t outLeft = sizeof(chunk);
+        const size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
+        out.append(chunk, sizeof(chunk) - outLeft);
+        if (result != static_cast<size_t>(-1) || errno == E2BIG) {
+            continue;  // done, or the chunk was full: go on with the rest
+        }
+        out += mark;
+        const size_t skip = undecodable(in, inLeft);
+        in += skip;
+        inLeft -= skip;
+        iconv(converter, nullptr, nullptr, nullptr, nullptr);
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string cp932FromUtf8(const std::string& text) {
@@ -87,33 +117,15 @@ std::string cp932FromUtf8(const std::string& text) {
         }
         return out;
     }
-    const std::lock_guard<std::mutex> hold(shared.lock());
-    iconv_t converter = shared.handle();
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(text.data());
-    size_t inLeft = text.size();
-    char chunk[256];
-    while (inLeft > 0) {
-        char* outPtr = chunk;
-        size_t outLeft = sizeof(chunk);
-        const size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-        out.append(chunk, sizeof(chunk) - outLeft);
-        if (result != static_cast<size_t>(-1) || errno == E2BIG) {
-            continue;
-        }
-        // EILSEQ (no code for the character, or not UTF-8) or EINVAL (a
-        // sequence cut at the end): one '?' for the character.
-        out += '?';
+    // One '?' for a character CP932 lacks, or for a bad UTF-8 sequence.
+    return convertAll(shared, text.data(), text.size(), "?", [](const char* in, size_t inLeft) {
         const size_t length = std::min(inLeft, platformcommon::utf8::sequenceLength(static_cast<unsigned char>(*in)));
         size_t skip = 1;
         while (skip < length && platformcommon::utf8::isContinuation(static_cast<unsigned char>(in[skip]))) {
             ++skip;
         }
-        in += skip;
-        inLeft -= skip;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
+        return skip;
+    });
 }
 
 std::string utf8FromCp932(const char* text) {
@@ -124,33 +136,8 @@ std::string utf8FromCp932(const char* text) {
     if (!shared.usable()) {
         return asciiOnly(text);
     }
-    const std::lock_guard<std::mutex> hold(shared.lock());
-    iconv_t converter = shared.handle();
-    iconv(converter, nullptr, nullptr, nullptr, nullptr);
-
-    std::string out;
-    char* in = const_cast<char*>(text);
-    size_t inLeft = std::strlen(text);
-    char chunk[256];
-    while (inLeft > 0) {
-        char* outPtr = chunk;
-        size_t outLeft = sizeof(chunk);
-        const size_t result = iconv(converter, &in, &inLeft, &outPtr, &outLeft);
-        out.append(chunk, sizeof(chunk) - outLeft);
-        if (result != static_cast<size_t>(-1)) {
-            continue;
-        }
-        if (errno == E2BIG) {
-            continue;  // the chunk was full: go on with the rest
-        }
-        // EILSEQ (an invalid sequence) or EINVAL (a lead byte at the end):
-        // replace one byte and carry on after it.
-        out += kReplacement;
-        ++in;
-        --inLeft;
-        iconv(converter, nullptr, nullptr, nullptr, nullptr);
-    }
-    return out;
+    // An invalid byte is replaced alone, and conversion goes on after it.
+    return convertAll(shared, text, std::strlen(text), kReplacement, [](const char*, size_t) { return size_t{1}; });
 }
 
 }  // namespace platformcommon
