@@ -11,6 +11,7 @@
 #include "platform/common/message_box_options.h"
 #include "platform/gl/gl_device.h"
 #include "tests/contract/platform_driver.h"
+#include "tests/support/standard_error.h"
 
 namespace contract {
 
@@ -35,7 +36,7 @@ public:
 
     std::string withoutBoxes(const std::function<void()>& body) override {
         platformcommon::setMessageBoxesToStandardError(true);
-        const std::string text = standardErrorOf(body);
+        const std::string text = testsupport::standardErrorOf(body);
         platformcommon::setMessageBoxesToStandardError(false);
         return text;
     }

@@ -1,9 +1,5 @@
 #include "tests/contract/contract_test.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-
 namespace contract {
 namespace {
 
@@ -185,26 +181,6 @@ WPARAM virtualKeyOf(Key key) {
         return ' ';
     }
     return 0;
-}
-
-std::string standardErrorOf(const std::function<void()>& body) {
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    char buffer[512];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-        text.append(buffer, count);
-    }
-    std::fclose(capture);
-    return text;
 }
 
 }  // namespace contract

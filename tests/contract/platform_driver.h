@@ -41,10 +41,6 @@ enum class Key { Alt, F4, Escape, A, B, X, Seven, Space };
 // same numbers.
 WPARAM virtualKeyOf(Key key);
 
-// What body writes to standard error, for a driver whose boxes can be sent
-// there (withoutBoxes).
-std::string standardErrorOf(const std::function<void()>& body);
-
 struct ScreenSize {
     int width = 0;
     int height = 0;

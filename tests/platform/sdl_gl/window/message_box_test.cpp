@@ -15,6 +15,7 @@
 #include "tests/e2e/x11_probe.h"
 #include "tests/platform/sdl_gl/window/test_window.h"
 #include "tests/platform/sdl_gl/window/x11_window_of.h"
+#include "tests/support/standard_error.h"
 
 namespace windowtest {
 namespace {
@@ -206,27 +207,7 @@ INSTANTIATE_TEST_SUITE_P(Locales, JapaneseTextTest, ::testing::Values(nullptr, "
                              return param.param == nullptr ? std::string("AsTheEnvironmentIs") : std::string("CLocale");
                          });
 
-// Runs body with standard error going to a file, and returns what it wrote.
-template <typename Body>
-std::string standardErrorOf(Body body) {
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    char buffer[4096];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-        text.append(buffer, count);
-    }
-    std::fclose(capture);
-    return text;
-}
+using testsupport::standardErrorOf;
 
 struct PlacementCase {
     const char* name;

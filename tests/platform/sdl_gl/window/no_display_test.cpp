@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/api/win32_api.h"
+#include "tests/support/standard_error.h"
 
 namespace {
 
@@ -20,27 +21,7 @@ protected:
     }
 };
 
-// Runs body with standard error going to a file, and returns what it wrote.
-template <typename Body>
-std::string standardErrorOf(Body body) {
-    std::fflush(stderr);
-    std::FILE* capture = std::tmpfile();
-    const int saved = dup(STDERR_FILENO);
-    dup2(fileno(capture), STDERR_FILENO);
-    body();
-    std::fflush(stderr);
-    dup2(saved, STDERR_FILENO);
-    close(saved);
-    std::string text;
-    std::rewind(capture);
-    char buffer[512];
-    size_t count;
-    while ((count = std::fread(buffer, 1, sizeof(buffer), capture)) > 0) {
-        text.append(buffer, count);
-    }
-    std::fclose(capture);
-    return text;
-}
+using testsupport::standardErrorOf;
 
 struct BoxCase {
     const char* name;
