@@ -30,6 +30,7 @@
 #include "platform/sdl_gl/process_start.h"
 #include "platform/sdl_gl/start_up_probe.h"
 #include "tests/support/costly_effects.h"
+#include "tests/support/present_parameters.h"
 
 namespace {
 
@@ -225,15 +226,7 @@ Figures measure(const std::string& text) {
         std::remove(path);
         return figures;
     }
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = 640;
-    parameters.BackBufferHeight = 480;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.BackBufferCount = 2;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
+    D3DPRESENT_PARAMETERS parameters = testsupport::systemLikePresentation(640, 480, D3DPRESENT_INTERVAL_DEFAULT);
     IDirect3DDevice9* device = nullptr;
     sdlgl::createDeviceOnWindow(*static_cast<glplatform::GlDirect3D*>(d3d), window, &parameters, &device);
     if (device == nullptr) {

@@ -22,23 +22,13 @@
 // so the system's release of the declaration, which is still set, leaves
 // the device's reference until the device goes).
 #include "tests/contract/contract_test.h"
+#include "tests/support/present_parameters.h"
 
 namespace contract {
 namespace {
 
 D3DPRESENT_PARAMETERS systemPresentation() {
-    D3DPRESENT_PARAMETERS p = {};
-    p.BackBufferWidth = 640;
-    p.BackBufferHeight = 480;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
-    p.BackBufferCount = 2;
-    p.MultiSampleType = D3DMULTISAMPLE_NONE;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-    return p;
+    return testsupport::systemLikePresentation(640, 480, D3DPRESENT_INTERVAL_ONE);
 }
 
 const D3DVERTEXELEMENT9 kSceneVertex[] = {

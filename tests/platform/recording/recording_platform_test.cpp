@@ -4,6 +4,7 @@
 #include "platform/recording/recording.h"
 #include "tests/support/cp932.h"
 #include "tests/support/fresh_process.h"
+#include "tests/support/present_parameters.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -45,19 +46,7 @@ HWND createWindow(const char* className = "sampleClass") {
                            GetModuleHandleA(nullptr), nullptr);
 }
 
-D3DPRESENT_PARAMETERS presentation() {
-    D3DPRESENT_PARAMETERS p{};
-    p.BackBufferWidth = 640;
-    p.BackBufferHeight = 480;
-    p.BackBufferFormat = D3DFMT_A8R8G8B8;
-    p.BackBufferCount = 2;
-    p.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    p.Windowed = TRUE;
-    p.EnableAutoDepthStencil = TRUE;
-    p.AutoDepthStencilFormat = D3DFMT_D16;
-    p.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-    return p;
-}
+D3DPRESENT_PARAMETERS presentation() { return testsupport::systemLikePresentation(640, 480, D3DPRESENT_INTERVAL_ONE); }
 
 // Runs a peek-and-draw loop like an application's until WM_QUIT; returns the quit code.
 int runLoop(IDirect3DDevice9* device) {

@@ -20,6 +20,7 @@
 #include "tests/platform/gl/device_test_passes.h"
 #include "tests/platform/web/test_page.h"
 #include "tests/support/argb_pixels.h"
+#include "tests/support/present_parameters.h"
 
 namespace {
 
@@ -75,16 +76,7 @@ std::vector<Vertex> halfQuad(float left, float right, float w, D3DCOLOR color) {
 }
 
 D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = width;
-    parameters.BackBufferHeight = height;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_ONE;
-    return parameters;
+    return testsupport::systemLikePresentation(width, height, D3DPRESENT_INTERVAL_ONE);
 }
 
 class WebGlDeviceTest : public ::testing::Test {

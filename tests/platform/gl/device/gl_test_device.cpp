@@ -8,6 +8,7 @@
 #include "platform/gl/gl_readback.h"
 #include "platform/sdl_gl/gl_window_context_sdl_gl.h"
 #include "tests/support/argb_pixels.h"
+#include "tests/support/present_parameters.h"
 #include "tests/support/sdl_video.h"
 
 namespace gltest {
@@ -26,17 +27,7 @@ TemporaryFile::TemporaryFile(const std::string& name, const std::string& content
 TemporaryFile::~TemporaryFile() { std::remove(name_.c_str()); }
 
 D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
-    D3DPRESENT_PARAMETERS parameters = {};
-    parameters.BackBufferWidth = width;
-    parameters.BackBufferHeight = height;
-    parameters.BackBufferFormat = D3DFMT_A8R8G8B8;
-    parameters.BackBufferCount = 2;
-    parameters.SwapEffect = D3DSWAPEFFECT_DISCARD;
-    parameters.Windowed = TRUE;
-    parameters.EnableAutoDepthStencil = TRUE;
-    parameters.AutoDepthStencilFormat = D3DFMT_D16;
-    parameters.PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
-    return parameters;
+    return testsupport::systemLikePresentation(width, height, D3DPRESENT_INTERVAL_IMMEDIATE);
 }
 
 void GlDeviceTest::SetUp() {
