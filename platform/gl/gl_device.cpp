@@ -411,14 +411,19 @@ void GlDevice::setDrawUniforms(bool spriteDraw) {
     }
 }
 
-void GlDevice::bindVertexAttributes(GLintptr base, UINT stride) {
-    unsigned wanted = 0;
+unsigned GlDevice::pointAttributes(GLintptr base, UINT stride) {
+    unsigned declared = 0;
     for (const GlVertexDeclaration::Attribute& attribute : declaration_->attributes()) {
         glVertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized,
                               static_cast<GLsizei>(stride),
                               reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base + attribute.offset)));
-        wanted |= 1u << attribute.location;
+        declared |= 1u << attribute.location;
     }
+    return declared;
+}
+
+void GlDevice::bindVertexAttributes(GLintptr base, UINT stride) {
+    const unsigned wanted = pointAttributes(base, stride);
     for (GLuint location = 0; location < 2; ++location) {
         unsigned bit = 1u << location;
         if ((wanted & bit) && !(enabledAttributes_ & bit)) {
@@ -452,16 +457,10 @@ void GlDevice::drawDecidedSprites(const unsigned char* points, UINT count, UINT 
             stream(points + static_cast<std::size_t>(first) * stride, static_cast<GLsizeiptr>(batch) * stride, stride);
         bindVertexAttributes(base, stride);
         decisions_.decide(pass_->decidingLocation, batch);
-        // The corners' vertex array keeps its own enables, made once: the
-        // points' attributes are pointed at on it for every batch.
+        // The corners' vertex array has enables of its own: the points'
+        // attributes are pointed at, and enabled, on it for every batch.
         glBindVertexArray(decisions_.cornerVertexArray());
-        unsigned declared = 0;
-        for (const GlVertexDeclaration::Attribute& attribute : declaration_->attributes()) {
-            glVertexAttribPointer(attribute.location, attribute.size, attribute.type, attribute.normalized,
-                                  static_cast<GLsizei>(stride),
-                                  reinterpret_cast<const void*>(static_cast<std::uintptr_t>(base + attribute.offset)));
-            declared |= 1u << attribute.location;
-        }
+        const unsigned declared = pointAttributes(base, stride);
         for (GLuint location = 0; location < SpriteDecisions::kFirstLocation; ++location) {
             if (declared & (1u << location)) {
                 glEnableVertexAttribArray(location);

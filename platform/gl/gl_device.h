@@ -209,7 +209,10 @@ private:
     template <class Draw>
     void drawIntoTargets(const Draw& draw);
     bool writesTargetsBesideZero() const;
-    // Points the declaration's attributes at vertices streamed at `base`.
+    // Points the declaration's attributes of the bound vertex array at the
+    // stream from base; returns the locations it declares, one bit each.
+    unsigned pointAttributes(GLintptr base, UINT stride);
+    // The same on the device's own vertex array, enabling just those.
     void bindVertexAttributes(GLintptr base, UINT stride);
     // The uniforms the device feeds the pass at each draw.
     void setDrawUniforms(bool spriteDraw);
