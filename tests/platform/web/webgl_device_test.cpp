@@ -75,6 +75,21 @@ std::vector<Vertex> halfQuad(float left, float right, float w, D3DCOLOR color) {
         {left, 1, 0.5f, w, color}, {right, 1, 0.5f, w, color}, {left, -1, 0.5f, w, color}, {right, -1, 0.5f, w, color}};
 }
 
+// A window of a class of its own, for a device to draw in; null if either
+// could not be made.
+HWND deviceWindow(const char* className) {
+    WNDCLASSEXA windowClass = {};
+    windowClass.cbSize = sizeof(WNDCLASSEXA);
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = className;
+    if (RegisterClassExA(&windowClass) == 0) {
+        return nullptr;
+    }
+    return CreateWindowExA(0, className, "device test", WS_OVERLAPPEDWINDOW, 0, 0, 642, 511, nullptr, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
 D3DPRESENT_PARAMETERS presentParameters(UINT width, UINT height) {
     return testsupport::systemLikePresentation(width, height, D3DPRESENT_INTERVAL_ONE);
 }
@@ -85,14 +100,7 @@ protected:
         glplatform::setGlErrorChecks(true);
         glErrorsAtStart_ = glplatform::glErrorCount();
         testpage_reset(1280, 720);
-        WNDCLASSEXA windowClass = {};
-        windowClass.cbSize = sizeof(WNDCLASSEXA);
-        windowClass.lpfnWndProc = DefWindowProcA;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = kClassName;
-        ASSERT_NE(RegisterClassExA(&windowClass), 0);
-        window_ = CreateWindowExA(0, kClassName, "device test", WS_OVERLAPPEDWINDOW, 0, 0, 642, 511, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+        window_ = deviceWindow(kClassName);
         ASSERT_NE(window_, nullptr);
         d3d_ = Direct3DCreate9(D3D_SDK_VERSION);
         ASSERT_NE(d3d_, nullptr);
@@ -330,14 +338,7 @@ TEST(WebGlDeviceWithoutFloatTargetsTest, TheDeviceComesUpAndRefusesFloatRenderTa
     )js");
     testpage_reset(1280, 720);
     constexpr const char* kClass = "WebGlDeviceWithoutFloatTargets";
-    WNDCLASSEXA windowClass = {};
-    windowClass.cbSize = sizeof(WNDCLASSEXA);
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.hInstance = GetModuleHandleA(nullptr);
-    windowClass.lpszClassName = kClass;
-    ASSERT_NE(RegisterClassExA(&windowClass), 0);
-    HWND window = CreateWindowExA(0, kClass, "device test", WS_OVERLAPPEDWINDOW, 0, 0, 642, 511, nullptr, nullptr,
-                                  GetModuleHandleA(nullptr), nullptr);
+    HWND window = deviceWindow(kClass);
     ASSERT_NE(window, nullptr);
     IDirect3D9* d3d = Direct3DCreate9(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
