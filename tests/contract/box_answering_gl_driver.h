@@ -1,12 +1,15 @@
 // What the drivers of the platforms that show real message boxes and draw
-// through the GL device share: a box answered on a thread of the driver's own
-// (its BoxAnswerer), boxes sent to standard error where none can be shown,
-// and render states read back from the GL device.
+// through the GL device share: a box answered on a thread of its own (each
+// driver says how to find and answer one), boxes sent to standard error
+// where none can be shown, and render states read back from the GL device.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "platform/common/message_box_options.h"
 #include "platform/gl/gl_device.h"
@@ -15,13 +18,38 @@
 
 namespace contract {
 
-// BoxAnswerer starts waiting for the next box this process shows when it is
-// made, answers it with Return, and tells what it saw from finish(), which
-// also stops a wait for a box that never came.
-template <typename BoxAnswerer>
+// Runs a search for the box this process shows on a thread of its own, from
+// the moment it is made; finish() tells the search to stop waiting, joins it
+// and returns what it saw.
+class BoxAnswerer {
+public:
+    // Finds the box, answers it with Return and tells what it showed; gives
+    // up when `stop` is set, or after a bound of its own.
+    using Search = std::function<SeenBox(const std::atomic<bool>& stop)>;
+
+    explicit BoxAnswerer(Search search) : search_(std::move(search)), thread_([this] { seen_ = search_(stop_); }) {}
+    ~BoxAnswerer() { finish(); }
+    BoxAnswerer(const BoxAnswerer&) = delete;
+    BoxAnswerer& operator=(const BoxAnswerer&) = delete;
+
+    SeenBox finish() {
+        stop_ = true;
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+        return seen_;
+    }
+
+private:
+    Search search_;
+    std::atomic<bool> stop_{false};
+    SeenBox seen_;
+    std::thread thread_;  // last: it starts once the rest is made
+};
+
 class BoxAnsweringGlDriver : public Driver {
 public:
-    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(); }
+    void answerNextBox() override { answerer_ = std::make_unique<BoxAnswerer>(boxSearch()); }
 
     SeenBox answeredBox() override {
         if (!answerer_) {
@@ -48,6 +76,9 @@ public:
     }
 
 private:
+    // The platform's search, made on the calling thread before the box.
+    virtual BoxAnswerer::Search boxSearch() = 0;
+
     std::unique_ptr<BoxAnswerer> answerer_;
 };
 

@@ -47,51 +47,7 @@ SDL_Keycode keycodeOf(Key key) {
 
 Uint32 sdlIdOf(HWND window) { return SDL_GetWindowID(sdlWindowOf(window)); }
 
-// Finds the box this process shows, keeps its title and presses Return on
-// it. The X connection is opened on the caller's thread, before the box.
-class BoxAnswerer {
-public:
-    BoxAnswerer() : thread_([this] { run(); }) {}
-    ~BoxAnswerer() { finish(); }
-
-    SeenBox finish() {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return seen_;
-    }
-
-private:
-    void run() {
-        if (!probe_.connected()) {
-            return;
-        }
-        xprobe::XWindow box = 0;
-        // A box shows within milliseconds; the bound only ends a case whose
-        // box never comes.
-        xprobe::pollUntil(
-            [&] {
-                const auto dialogs = probe_.dialogsOf(getpid());
-                box = dialogs.empty() ? 0 : dialogs.front();
-                return box != 0 || stop_;
-            },
-            120s);
-        if (box == 0) {
-            return;
-        }
-        seen_.seen = true;
-        seen_.title = probe_.title(box);
-        probe_.sendKey(box, "Return");
-    }
-
-    xprobe::Probe probe_;
-    std::atomic<bool> stop_{false};
-    SeenBox seen_;
-    std::thread thread_;
-};
-
-class SdlGlDriver final : public BoxAnsweringGlDriver<BoxAnswerer> {
+class SdlGlDriver final : public BoxAnsweringGlDriver {
 public:
     void beginCase() override {
         ASSERT_TRUE(testsupport::startVideoForTheProcess());
@@ -149,6 +105,35 @@ public:
     }
 
     bool movesMouse() const override { return true; }
+
+private:
+    // The X connection is opened here, on the caller's thread, before the box.
+    BoxAnswerer::Search boxSearch() override {
+        auto probe = std::make_shared<xprobe::Probe>();
+        return [probe](const std::atomic<bool>& stop) {
+            SeenBox seen;
+            if (!probe->connected()) {
+                return seen;
+            }
+            xprobe::XWindow box = 0;
+            // A box shows within milliseconds; the bound only ends a case
+            // whose box never comes.
+            xprobe::pollUntil(
+                [&] {
+                    const auto dialogs = probe->dialogsOf(getpid());
+                    box = dialogs.empty() ? 0 : dialogs.front();
+                    return box != 0 || stop;
+                },
+                120s);
+            if (box == 0) {
+                return seen;
+            }
+            seen.seen = true;
+            seen.title = probe->title(box);
+            probe->sendKey(box, "Return");
+            return seen;
+        };
+    }
 };
 
 }  // namespace

@@ -51,49 +51,7 @@ std::string titleOf(HWND window) {
     return win32text::utf8FromUtf16(std::wstring(title, static_cast<std::size_t>(length)));
 }
 
-// Waits on a thread of its own for the box this process shows, keeps its
-// title and presses Return on it.
-class BoxAnswerer {
-public:
-    BoxAnswerer() : thread_([this] { run(); }) {}
-    ~BoxAnswerer() { finish(); }
-
-    SeenBox finish() {
-        stop_ = true;
-        if (thread_.joinable()) {
-            thread_.join();
-        }
-        return seen_;
-    }
-
-private:
-    void run() {
-        // A box shows within milliseconds; the bound only ends a case whose
-        // box never comes.
-        const auto limit = std::chrono::steady_clock::now() + 120s;
-        HWND box = nullptr;
-        while (box == nullptr && !stop_ && std::chrono::steady_clock::now() < limit) {
-            box = shownBoxOfThisProcess();
-            if (box == nullptr) {
-                std::this_thread::sleep_for(10ms);
-            }
-        }
-        if (box == nullptr) {
-            return;
-        }
-        seen_.seen = true;
-        seen_.title = titleOf(box);
-        // The box's own loop reads Return as its default button, OK.
-        PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
-        PostMessageW(box, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
-    }
-
-    std::atomic<bool> stop_{false};
-    SeenBox seen_;
-    std::thread thread_;
-};
-
-class Win32Driver final : public BoxAnsweringGlDriver<BoxAnswerer> {
+class Win32Driver final : public BoxAnsweringGlDriver {
 public:
     void beginCase() override {
         // Keys a case left down would change the next case's messages.
@@ -149,6 +107,31 @@ public:
     ScreenSize screen() override { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 private:
+    BoxAnswerer::Search boxSearch() override {
+        return [](const std::atomic<bool>& stop) {
+            SeenBox seen;
+            // A box shows within milliseconds; the bound only ends a case
+            // whose box never comes.
+            const auto limit = std::chrono::steady_clock::now() + 120s;
+            HWND box = nullptr;
+            while (box == nullptr && !stop && std::chrono::steady_clock::now() < limit) {
+                box = shownBoxOfThisProcess();
+                if (box == nullptr) {
+                    std::this_thread::sleep_for(10ms);
+                }
+            }
+            if (box == nullptr) {
+                return seen;
+            }
+            seen.seen = true;
+            seen.title = titleOf(box);
+            // The box's own loop reads Return as its default button, OK.
+            PostMessageW(box, WM_KEYDOWN, VK_RETURN, 1);
+            PostMessageW(box, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC0000001u));
+            return seen;
+        };
+    }
+
     static void send(WORD virtualKey, bool down) {
         INPUT input = {};
         input.type = INPUT_KEYBOARD;
